@@ -1,0 +1,6 @@
+#pragma once
+
+/** One sounding drop. */
+struct DropVoice
+{
+};

@@ -1,0 +1,5 @@
+#include "EffectsState.h"
+
+void prepareEffects (EffectsState&, double)
+{
+}

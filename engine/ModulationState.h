@@ -1,0 +1,6 @@
+#pragma once
+
+/** The modulation sources' running state. */
+struct ModulationState
+{
+};
