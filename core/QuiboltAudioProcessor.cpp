@@ -99,22 +99,6 @@ void QuiboltAudioProcessor::loadEmbeddedClips()
 //==============================================================================
 const juce::String QuiboltAudioProcessor::getName() const { return "Quibolt"; }
 
-void QuiboltAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    // A rate below 8 kHz, or one that is not a number, runs at 8 kHz.
-    currentSampleRate = sampleRate >= 8000.0 ? sampleRate : 8000.0;
-    samplesUntilTempoRead = 0;
-    voiceSeedSource = 0x6d2b79f5u;
-    prepareEffects (effects, currentSampleRate);
-}
-
-void QuiboltAudioProcessor::releaseResources() {}
-
-void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    buffer.clear();
-}
-
 double QuiboltAudioProcessor::getTailLengthSeconds() const { return 200.0; }
 bool QuiboltAudioProcessor::acceptsMidi() const { return true; }
 bool QuiboltAudioProcessor::producesMidi() const { return false; }
@@ -130,9 +114,6 @@ int QuiboltAudioProcessor::getCurrentProgram() { return 0; }
 void QuiboltAudioProcessor::setCurrentProgram (int) {}
 const juce::String QuiboltAudioProcessor::getProgramName (int) { return {}; }
 void QuiboltAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void QuiboltAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void QuiboltAudioProcessor::setStateInformation (const void*, int) {}
 
 bool QuiboltAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -10,7 +10,8 @@
 #include "DropVoice.h"
 #include "ModulationState.h"
 #include "EffectsState.h"
-#include "SampleBank.h"
+#include "OneShotSample.h"
+#include "CatSample.h"
 
 /** The ten one-shot clip slots. */
 enum OneShotSlot
