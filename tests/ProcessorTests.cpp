@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P (ModeFile, ProcessorConstruction, ::testing::Values (
     ModeFileCase { "mewlark2", false, "Mewlark2", false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (Processor, DISABLED_EveryEngineParameterIsBound)
+TEST (Processor, EveryEngineParameterIsBound)
 {
     QuiboltAudioProcessor processor;
     auto raw = processor.getRawParameterValues();

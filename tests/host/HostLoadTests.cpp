@@ -24,7 +24,7 @@ namespace
     }
 }
 
-TEST (HostLoad, DISABLED_FindsTheInstrumentWithItsParameters)
+TEST (HostLoad, FindsTheInstrumentWithItsParameters)
 {
     ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
 
