@@ -12,6 +12,8 @@
 #include "EffectsState.h"
 #include "OneShotSample.h"
 #include "CatSample.h"
+#include "ParameterSnapshot.h"
+#include "OutputLimiter.h"
 
 /** The ten one-shot clip slots. */
 enum OneShotSlot
@@ -92,11 +94,17 @@ private:
     // 3. Voices and the hand-over state
     DropVoice currentVoice;
     DropVoice tailVoice;
+    bool tailFadeActive = false;
+    float tailFadeStart = 0.0f;
+    float tailLastSample = 0.0f;
+    float tailFadeValue = 0.0f;
+    int64_t tailFadeLength = 0;
+    int64_t tailFadePosition = 0;
 
     // 4. Rate, tempo and seeds
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<double> hostBpm { 120.0 };
-    int64_t samplesUntilTempoRead = 0;
+    int64_t tempoCountdown = 0;
     uint32_t voiceSeedSource = 0x6d2b79f5u;
 
     // 5. Raw parameter values
@@ -107,10 +115,91 @@ private:
                     basePatch, mewlarkPatch, torvexPatch;
 
     // 7. Output stage, modulation and effects
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> limiterAmountSmoother;
+    LimiterGains limiterGains { 1.0f, 1.0f };
+    int activeLimiterMode = limiterSoftClip;
+    int previousLimiterMode = limiterSoftClip;
+    int limiterFadeLength = 0;
+    int limiterFadePosition = 0;
     ModulationState modulation;
     EffectsState effects;
 
     // 8. Requests and the block driver's bookkeeping
+public:
+    /** Reads every parameter the engine uses into a snapshot (audio thread per block, message
+        thread per export). */
+    void captureParameterSnapshot (ParameterSnapshot& snapshot) const noexcept;
+
+    double getHostBpm() const noexcept { return hostBpm.load (std::memory_order_relaxed); }
+
+    // Requests from the message thread, taken by the audio thread at the start of its next block.
+    void requestPreviewNote() noexcept;
+    /** Stops every voice and clip with a 10 ms fade; returns the request's sequence number. */
+    int64_t requestStopAll() noexcept;
+    /** Plays game voice-over 1..4 (values above 4 ask for 4; 0 or less asks for nothing). */
+    void requestVoiceOver (int index) noexcept;
+    /** Plays the game's entering or exiting sound; returns the request's sequence number. */
+    int64_t requestTorvexTransitionSound (bool entering) noexcept;
+    void requestMewlarkSwitchSound (bool switchedOn) noexcept;
+    void requestMewlarkLogoSound() noexcept;
+    void requestBaseLogoSound() noexcept;
+
+    /** True while the game's entering or exiting sound plays. */
+    bool isTransitionSoundPlaying() const noexcept { return transitionSoundPlaying.load (std::memory_order_relaxed); }
+    /** Sequence number of the last entering sound that has finished (or was found empty). */
+    int64_t getFinishedEnteringSoundSequence() const noexcept
+    {
+        return finishedEnteringSoundSequence.load (std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<bool> previewRequested { false };
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> engineResetRequested { false };
+    std::atomic<bool> baseLogoSoundRequested { false };
+    std::atomic<bool> mewlarkLogoSoundRequested { false };
+    std::atomic<bool> mewlarkOnSoundRequested { false };
+    std::atomic<bool> mewlarkOffSoundRequested { false };
+    std::atomic<int64_t> requestSequence { 0 };
+    std::atomic<int64_t> stopSequence { 0 };
+    std::atomic<int64_t> transitionSoundSequence { 0 };
+    std::atomic<int> transitionSoundKind { 0 };          // 1 entering, 2 exiting
+    std::atomic<bool> transitionSoundPlaying { false };
+    std::atomic<int64_t> finishedEnteringSoundSequence { 0 };
+
+    // Stop fade: the last output sample is held and brought to 0 over 10 ms
+    bool stopMuteActive = false;
+    int stopFadeRemaining = 0;
+    int stopFadeLength = 0;
+    float stopFadeHeld[2] {};
+    float lastOutput[2] {};
+
+    // Block driver
+    bool lastEditionFlag = false;
+    bool effectsIdle = false;
+    int64_t idleSampleCount = 0;
+
+    void consumeRequests() noexcept;
+    void beginStopFade() noexcept;
+    void wakeFromIdle() noexcept;
+    void stopOneShotSlots (int first, int last) noexcept;
+    bool startOneShotSlot (int slot) noexcept;
+    void noteOn (int note, float velocity) noexcept;
+    void releaseAllVoices() noexcept;
+    void resetVoices() noexcept;
+    bool startTailFade() noexcept;
+    float nextTailFadeSample() noexcept;
+    void snapEngineSmoothers (const ParameterSnapshot& snapshot) noexcept;
+    void advanceIdleBlock (const ParameterSnapshot& snapshot, int numSamples, double bpm) noexcept;
+    bool isQuiet (bool hasMidi) const noexcept;
+
+    // Where the modulation and the effects chain are driven from the audio thread.
+    void resetModulationSources() noexcept;
+    void resetEffectChain() noexcept;
+    void clearEffectChainTails() noexcept;
+    bool anyOneShotPlaying() const noexcept;
+
 
     // 9. The active edition (true for Mewlark)
     std::atomic<bool> mewlarkModeEnabled { false };
@@ -118,6 +207,9 @@ private:
     // 10. One-shot clips and the voice-over bookkeeping
     std::array<OneShotSample, numOneShotSlots> oneShotSamples {};
     std::atomic<int> voiceOverRequest { 0 };
+    int64_t lastHandledTransitionSequence = 0;
+    int transitionSoundState = 0;                        // 0 none, 1 entering, 2 exiting playing
+    int64_t enteringSequencePlaying = 0;
     int torvexEntryCount = 0;
 
     // 11. Cat-sample rows
