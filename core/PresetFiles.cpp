@@ -1,0 +1,145 @@
+#include "PresetFiles.h"
+
+#include <cmath>
+
+juce::String formatPresetValue (double value)
+{
+    if (! std::isfinite (value))
+        return "0";
+
+    auto text = juce::String (value, 6);
+
+    if (text.containsChar ('.'))
+    {
+        while (text.endsWithChar ('0'))
+            text = text.dropLastCharacters (1);
+
+        if (text.endsWithChar ('.'))
+            text = text.dropLastCharacters (1);
+    }
+
+    return text == "-0" ? juce::String ("0") : text;
+}
+
+juce::String patchToPresetXmlText (const juce::ValueTree& patch)
+{
+    auto xml = patch.createXml();
+    if (xml == nullptr)
+        return {};
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("PARAM") && child->hasAttribute ("value"))
+            child->setAttribute ("value", formatPresetValue (child->getStringAttribute ("value").getDoubleValue()));
+    }
+
+    return xml->toString();
+}
+
+namespace
+{
+    // True when the document type declaration names anything outside the document.
+    bool declaresExternalEntities (const juce::String& text)
+    {
+        const auto start = text.indexOf ("<!DOCTYPE");
+        if (start < 0)
+            return false;
+
+        // The declaration runs to the '>' after its internal subset, if it has one.
+        auto end = text.indexOfChar (start, '>');
+        const auto open = text.indexOfChar (start, '[');
+        if (open >= 0 && (end < 0 || open < end))
+        {
+            const auto close = text.indexOfChar (open, ']');
+            end = close < 0 ? -1 : text.indexOfChar (close, '>');
+        }
+
+        const auto declaration = end < 0 ? text.substring (start) : text.substring (start, end + 1);
+        return declaration.contains ("SYSTEM") || declaration.contains ("PUBLIC");
+    }
+}
+
+juce::ValueTree parsePresetText (const juce::String& text)
+{
+    if (text.isEmpty() || declaresExternalEntities (text))
+        return {};
+
+    // A document parsed from text has no input source, so nothing outside it is ever read.
+    juce::XmlDocument document (text);
+    if (auto xml = document.getDocumentElement())
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+
+juce::ValueTree readPresetFileTree (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+
+    const auto size = in.getTotalLength();
+    if (size <= 0 || size > maxPresetFileBytes)
+        return {};
+
+    juce::MemoryBlock data;
+    if (in.readIntoMemoryBlock (data, (ssize_t) size) != (size_t) size)
+        return {};
+
+    return parsePresetText (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+}
+
+bool writeFileThroughTemporary (const juce::File& target, const void* data, size_t numBytes)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return false;
+
+        if (! out.write (data, numBytes))
+            return false;
+
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+bool writeTextThroughTemporary (const juce::File& target, const juce::String& text)
+{
+    juce::MemoryOutputStream bytes;
+    if (! bytes.writeText (text, false, false, "\r\n"))
+        return false;
+
+    return writeFileThroughTemporary (target, bytes.getData(), bytes.getDataSize());
+}
+
+juce::String getPresetExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".qbolt" || extension == ".mlark" || extension == ".torvx")
+        return extension;
+    return {};
+}
+
+juce::File withPresetExtension (const juce::File& file, const juce::String& extensionWithDot)
+{
+    if (file == juce::File())
+        return {};
+
+    auto name = file.getFileName();
+    if (getPresetExtension (file).isNotEmpty())
+        name = file.getFileNameWithoutExtension();
+
+    return file.getParentDirectory().getChildFile (name + extensionWithDot);
+}
