@@ -115,7 +115,7 @@ void QuiboltAudioProcessor::captureParameterSnapshot (ParameterSnapshot& snapsho
 
 void QuiboltAudioProcessor::resetModulationSources() noexcept
 {
-    // The modulation state goes back to zero with its fixed seed here.
+    resetModulationState (modulation);
 }
 
 void QuiboltAudioProcessor::resetEffectChain() noexcept
@@ -128,8 +128,13 @@ void QuiboltAudioProcessor::clearEffectChainTails() noexcept
     // The delay and reverb tails are silenced here.
 }
 
-void QuiboltAudioProcessor::advanceIdleBlock (const ParameterSnapshot&, int, double) noexcept
+void QuiboltAudioProcessor::advanceIdleBlock (const ParameterSnapshot& snapshot, int numSamples, double bpm) noexcept
 {
+    const auto rate = currentSampleRate.load (std::memory_order_relaxed);
+    float targets[numModTargets] {};
+    for (int i = 0; i < numSamples; ++i)
+        tickModulation (snapshot, modulation, rate, bpm, targets);
+
     // A skipped block of numSamples moves the free-running parts on as if it had been rendered:
     // the modulation ticks numSamples times, then the filter auto-mod, the delay warble and
     // glides and the reverb bend advance from the last targets.
@@ -354,7 +359,7 @@ void QuiboltAudioProcessor::noteOn (int note, float velocity) noexcept
     }
 
     voiceSeedSource = voiceSeedSource * 1664525u + 1013904223u;
-    // The modulation envelope restarts with every note here.
+    modulation.envelopeSamples = 0;
     startDropVoice (currentVoice, note, velocity, waveform, mewlark, voiceSeedSource);
 }
 
@@ -543,7 +548,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         for (int i = first; i < end; ++i)
         {
-            // Modulation: the targets of this sample are ticked here (all 0 outside Mewlark).
+            tickModulation (snapshot, modulation, rate, blockTempo, targets.data());
 
             auto s = currentVoice.active ? renderVoiceSample (currentVoice, snapshot, targets.data(), rate, catSamples.data())
                                          : 0.0f;

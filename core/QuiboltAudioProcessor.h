@@ -85,6 +85,14 @@ public:
     const OneShotSample& getOneShotSample (int slot) const noexcept { return oneShotSamples[(size_t) slot]; }
     const CatSampleSlot& getCatSample (int row) const noexcept { return catSamples[(size_t) row]; }
 
+    /** One value of a cat waveform (10..29) at a position 0..1 of its trimmed recording; 0 for
+        any other waveform or an empty row. Any thread: the rows never change. */
+    float readCatSample (int waveform, float position) const noexcept
+    {
+        return waveform >= 10 && waveform < 10 + numCatSampleRows
+                 ? ::readCatSample (catSamples[(size_t) (waveform - 10)], position) : 0.0f;
+    }
+
 private:
     //==============================================================================
     // 1. Undo and 2. the parameter state

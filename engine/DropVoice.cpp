@@ -1,5 +1,6 @@
 #include "DropVoice.h"
 
+#include "CatSample.h"
 #include "ParameterSnapshot.h"
 
 #include <algorithm>
@@ -240,10 +241,8 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
     }
     else
     {
-        // Cat waveforms: the granular playback of row catRow at this frequency goes here;
-        // until it does, a cat row renders silence.
-        (void) catRows;
-        (void) frequency;
+        if (catRows != nullptr)
+            x = renderGrainSample (voice, catRows[voice.catRow], snapshot, targets, sampleRate, frequency);
     }
 
     // Envelope: the release closes the last releaseTime seconds of the drop

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Grains.h"
+
 struct ParameterSnapshot;
 struct CatSampleSlot;
 
@@ -31,7 +33,7 @@ struct DropVoice
     float releaseCurveGlide = 0.0f;
     int catRow = -1;                    // cat-sample row 0..19, or -1 for an oscillator shape
 
-    // The grain pool (32 grains) goes here, ahead of its scheduler fields.
+    Grain grains[numGrainsPerVoice];    // the granular playback of a cat row
     int64_t grainCountdown = 0;
     bool grainsStarted = false;
 };

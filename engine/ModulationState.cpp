@@ -1,5 +1,7 @@
 #include "ModulationState.h"
 
+#include "ParameterSnapshot.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,50 @@ namespace
     double fractionalPart (double x) noexcept
     {
         return x - std::floor (x);
+    }
+
+    /** One LFO's settings, gathered from the snapshot's numbered fields. */
+    struct LfoSettings
+    {
+        float rate;
+        bool sync;
+        int division;
+        float phase;
+        int wave;
+        float depth;
+        bool unipolar;
+        int target;
+    };
+
+    void gatherLfos (const ParameterSnapshot& s, LfoSettings (&lfos)[ModulationState::numLfos]) noexcept
+    {
+        lfos[0] = { s.lfo1Rate, s.lfo1Sync, s.lfo1Division, s.lfo1Phase, s.lfo1Wave, s.lfo1Depth, s.lfo1Polarity, s.lfo1Target };
+        lfos[1] = { s.lfo2Rate, s.lfo2Sync, s.lfo2Division, s.lfo2Phase, s.lfo2Wave, s.lfo2Depth, s.lfo2Polarity, s.lfo2Target };
+        lfos[2] = { s.lfo3Rate, s.lfo3Sync, s.lfo3Division, s.lfo3Phase, s.lfo3Wave, s.lfo3Depth, s.lfo3Polarity, s.lfo3Target };
+        lfos[3] = { s.lfo4Rate, s.lfo4Sync, s.lfo4Division, s.lfo4Phase, s.lfo4Wave, s.lfo4Depth, s.lfo4Polarity, s.lfo4Target };
+    }
+
+    constexpr int lfoRateTargets[ModulationState::numLfos] { modTargetLfo1Rate, modTargetLfo2Rate,
+                                                             modTargetLfo3Rate, modTargetLfo4Rate };
+
+    constexpr int smoothRandomWave = 5;
+
+    /** The modulation envelope's level 0..1 at a time since the note-on. */
+    double envelopeLevel (int mode, double t, double attack, double release) noexcept
+    {
+        if (mode == 0)
+            return clampValue (t / attack, 0.0, 1.0);
+
+        const auto period = std::max (attack + release, 0.006);
+        const auto u = mode == 2 ? std::fmod (t, period) : std::min (t, period);
+
+        if (u < attack)
+            return u / attack;
+
+        if (u < period)
+            return 1.0 - (u - attack) / release;
+
+        return 0.0;
     }
 }
 
@@ -38,9 +84,9 @@ float polarise (float value, bool unipolar) noexcept
     return unipolar ? 0.5f * v + 0.5f : v;
 }
 
-void addToTarget (ModulationTargets& targets, int target, float value) noexcept
+void addToTarget (float* targets, int target, float value) noexcept
 {
-    auto& slot = targets[(size_t) clampValue (target, 0, numModTargets - 1)];
+    auto& slot = targets[clampValue (target, 0, numModTargets - 1)];
     slot = clampValue (slot + value, -1.0f, 1.0f);
 }
 
@@ -83,3 +129,130 @@ float stepPatternValue (int pattern, int step) noexcept
     }
 }
 
+double advanceLfoPhase (double sampleRate, double bpm, double& phase, bool sync, int division,
+                        float rateHz, float rateMod, int wave, float& held,
+                        float& smoothFrom, float& smoothTo, bool& ready, uint32_t& randomState) noexcept
+{
+    if (wave == 5 && ! ready)
+    {
+        smoothFrom = nextModRandom (randomState);
+        smoothTo = nextModRandom (randomState);
+        ready = true;
+    }
+
+    const auto baseRate = sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001)
+                               : (double) rateHz;
+    const auto multiplier = std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
+    const auto effective = clampValue (multiplier * baseRate, 0.001, std::min (0.499 * sampleRate, 22000.0));
+
+    const auto old = phase;
+    phase += effective / sampleRate;
+
+    if (phase >= 1.0)
+    {
+        phase -= std::floor (phase);
+
+        if (wave == 4)
+        {
+            held = nextModRandom (randomState);
+        }
+        else if (wave == 5)
+        {
+            smoothFrom = smoothTo;
+            smoothTo = nextModRandom (randomState);
+        }
+    }
+
+    return old;
+}
+
+//==============================================================================
+float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
+                       double sampleRate, double bpm, float* targets) noexcept
+{
+    std::fill (targets, targets + numModTargets, 0.0f);
+
+    if (! s.mewlarkModeEnabled)
+        return targets;
+
+    // Envelope
+    const auto attack = s.modEnvAttackSync ? std::max (divisionToSeconds (s.modEnvAttackDivision, bpm), 0.001)
+                                           : (double) s.modEnvAttack;
+    const auto release = s.modEnvReleaseSync ? std::max (divisionToSeconds (s.modEnvReleaseDivision, bpm), 0.005)
+                                             : (double) s.modEnvRelease;
+    const auto level = envelopeLevel (s.modEnvMode, (double) state.envelopeSamples / sampleRate, attack, release);
+    state.envelopeSamples += 1;
+    const auto envelope = (float) clampValue (level, 0.0, 1.0) * s.modEnvAmount;
+
+    // Step pattern
+    const auto stepRate = s.stepSync ? 1.0 / std::max (divisionToSeconds (s.stepDivision, bpm), 0.001)
+                                     : (double) s.stepRate;
+    state.stepPhase = fractionalPart (state.stepPhase + stepRate / sampleRate);
+    const auto stepIndex = clampValue ((int) std::floor (state.stepPhase * 8.0), 0, 7);
+    const auto step = stepPatternValue (s.stepPattern, stepIndex) * s.stepDepth;
+
+    LfoSettings lfos[ModulationState::numLfos];
+    gatherLfos (s, lfos);
+
+    // Rate modulation of each LFO from this tick's envelope and step and the other LFOs'
+    // outputs of the previous tick.
+    float rateMods[ModulationState::numLfos] {};
+
+    for (int n = 0; n < ModulationState::numLfos; ++n)
+    {
+        const auto rateTarget = lfoRateTargets[n];
+        auto sum = 0.0f;
+
+        if (s.modEnvTarget == rateTarget) sum += envelope;
+        if (s.stepTarget == rateTarget)   sum += step;
+
+        for (int other = 0; other < ModulationState::numLfos; ++other)
+            if (other != n && lfos[other].target == rateTarget)
+                sum += state.lfoLastOutputs[other] * lfos[other].depth;
+
+        rateMods[n] = sum;
+    }
+
+    // Advance and evaluate each LFO on the phase before its advance. Smooth Random uses the
+    // segment that phase belongs to: its endpoints as they were before a wrap shifted them.
+    float outputs[ModulationState::numLfos] {};
+
+    for (int n = 0; n < ModulationState::numLfos; ++n)
+    {
+        const auto& lfo = lfos[n];
+
+        if (lfo.wave == smoothRandomWave && ! state.lfoSmoothReady[n])
+        {
+            state.lfoSmoothFrom[n] = nextModRandom (state.modRandomState);
+            state.lfoSmoothTo[n] = nextModRandom (state.modRandomState);
+            state.lfoSmoothReady[n] = true;
+        }
+
+        const auto segmentFrom = state.lfoSmoothFrom[n];
+        const auto segmentTo = state.lfoSmoothTo[n];
+
+        const auto phase = advanceLfoPhase (sampleRate, bpm, state.lfoPhases[n], lfo.sync, lfo.division, lfo.rate,
+                                            rateMods[n], lfo.wave, state.lfoHeldValues[n], state.lfoSmoothFrom[n],
+                                            state.lfoSmoothTo[n], state.lfoSmoothReady[n], state.modRandomState);
+
+        const auto value = lfo.wave == smoothRandomWave
+                             ? smoothRandomValue (phase, segmentFrom, segmentTo)
+                             : lfoShape (lfo.wave, phase + (double) lfo.phase / 360.0, state.lfoHeldValues[n]);
+
+        outputs[n] = polarise (value, lfo.unipolar);
+        state.lfoLastOutputs[n] = outputs[n];
+    }
+
+    // Targets: the LFOs in order, then the envelope, then the step pattern.
+    for (int n = 0; n < ModulationState::numLfos; ++n)
+        if (! isLfoRateTarget (lfos[n].target))
+            addToTarget (targets, lfos[n].target, outputs[n] * lfos[n].depth);
+
+    if (! isLfoRateTarget (s.modEnvTarget))
+        addToTarget (targets, s.modEnvTarget, envelope);
+
+    if (! isLfoRateTarget (s.stepTarget))
+        addToTarget (targets, s.stepTarget, step);
+
+    return targets;
+}

@@ -39,8 +39,8 @@ enum ModTarget
     numModTargets
 };
 
-/** One value per target, each -1..1; all 0 outside the Mewlark edition. A plain array, so
-    that consumers may take it as `const float*` as well. */
+/** One value per target, each -1..1; all 0 outside the Mewlark edition. The functions take
+    the array as a pointer to its numModTargets values. */
 using ModulationTargets = float[numModTargets];
 
 /** How far a target value of 1 moves its destination, in the destination's own unit:
@@ -111,8 +111,8 @@ void resetModulationState (ModulationState& state) noexcept;
 
 /** Advances every source by one sample and fills the targets (each clamped to -1..1).
     Outside the Mewlark edition the targets are all 0 and the state stands still. */
-ModulationTargets& tickModulation (const ParameterSnapshot& snapshot, ModulationState& state,
-                                   double sampleRate, double bpm, ModulationTargets& targets) noexcept;
+float* tickModulation (const ParameterSnapshot& snapshot, ModulationState& state,
+                       double sampleRate, double bpm, float* targets) noexcept;
 
 /** Advances one LFO's phase by a sample and draws its random values where the wave needs
     them; returns the phase before the advance. */
@@ -133,7 +133,7 @@ float smoothRandomValue (double phase, float from, float to) noexcept;
 float nextModRandom (uint32_t& state) noexcept;
 
 /** Adds to one target (index clamped to the list) and clamps the sum to -1..1. */
-void addToTarget (ModulationTargets& targets, int target, float value) noexcept;
+void addToTarget (float* targets, int target, float value) noexcept;
 
 /** Clamped to -1..1, then mapped to 0..1 when unipolar. */
 float polarise (float value, bool unipolar) noexcept;

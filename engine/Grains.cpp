@@ -1,0 +1,162 @@
+#include "Grains.h"
+
+#include "CatSample.h"
+#include "DropVoice.h"
+#include "ModulationState.h"
+#include "ParameterSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double pi = 3.141592653589793238462643383279502884;
+
+    /** The channel average of the linear interpolation between frames i and i + 1. */
+    float interpolatedFrame (const juce::AudioBuffer<float>& buffer, int i, float t) noexcept
+    {
+        const auto numChannels = buffer.getNumChannels();
+        auto sum = 0.0f;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* data = buffer.getReadPointer (channel);
+            sum += data[i] + (data[i + 1] - data[i]) * t;
+        }
+
+        return sum / (float) numChannels;
+    }
+
+    void startGrain (DropVoice& voice, const CatSampleSlot& slot, const ParameterSnapshot& snapshot,
+                     const float* targets, int64_t length, float direction)
+    {
+        if (voice.dropProgress >= 0.99999)
+            return;
+
+        auto* grain = std::find_if (std::begin (voice.grains), std::end (voice.grains),
+                                    [] (const Grain& g) { return ! g.active; });
+
+        if (grain == std::end (voice.grains))
+            return;
+
+        grain->active = true;
+        grain->length = length;
+        grain->age = 0;
+
+        voice.randomState = voice.randomState * 1664525u + 1013904223u;
+        const auto u = (double) (voice.randomState >> 8) / 16777215.0;
+        const auto r = 2.0 * u - 1.0;
+
+        const auto spread = snapshot.grainHoldAlt
+                              ? juce::jlimit (0.0f, 1.0f, 0.5f * targets[modTargetSpread] + snapshot.grainSpread)
+                              : 0.0f;
+
+        const auto region = (double) (slot.trimEnd - slot.trimStart);
+        const auto travelled = juce::jlimit (0.0, 1.0, (double) voice.dropProgress) * (region - 2.0);
+        const auto base = direction >= 0.0f ? (double) slot.trimStart + travelled
+                                            : (double) (slot.trimEnd - 2) - travelled;
+        grain->position = juce::jlimit ((double) slot.trimStart, (double) (slot.trimEnd - 2),
+                                        base + region * 0.18 * (double) spread * r);
+
+        const auto jitter = snapshot.grainAttackAlt
+                              ? juce::jlimit (0.0f, 24.0f, 12.0f * targets[modTargetPitchJitter] + snapshot.grainPitchJitter)
+                              : 0.0f;
+        grain->pitchRatio = (float) std::exp2 ((double) jitter * r / 12.0);
+    }
+}
+
+void resetGrainPools (Grain (&grains)[numGrainsPerVoice]) noexcept
+{
+    for (auto& grain : grains)
+        grain = Grain {};
+}
+
+float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const ParameterSnapshot& snapshot,
+                         const float* targets, double rate, float frequency) noexcept
+{
+    const auto& buffer = slot.samples;
+
+    if (buffer.getNumSamples() < 4 || buffer.getNumChannels() < 1 || slot.trimEnd - slot.trimStart < 4)
+        return 0.0f;
+
+    const auto attack = (double) juce::jlimit (0.001f, 0.2f, snapshot.grainAttack);
+    const auto hold = (double) juce::jlimit (0.001f, 0.25f, snapshot.grainHold);
+    const auto length = std::max ((int64_t) std::llround (std::max (2.0 * attack + hold, 0.003) * rate), (int64_t) 32);
+
+    const auto direction = juce::jlimit (-300.0f, 300.0f, 200.0f * targets[modTargetWaveSpacing] + snapshot.waveSpacing);
+    const auto spacing = juce::jlimit (25.0f, 300.0f, 100.0f * targets[modTargetGrainSpacing] + snapshot.grainSpacing);
+    const auto density = snapshot.waveSpacingAlt
+                           ? juce::jlimit (25.0f, 400.0f, 150.0f * targets[modTargetDensity] + snapshot.grainDensity)
+                           : 100.0f;
+    const auto interval = std::max ((int64_t) std::llroundf ((float) length * spacing / 100.0f * 100.0f / density),
+                                    (int64_t) 8);
+
+    const auto playback = juce::jlimit (0.0125f, 32.0f, frequency / std::max (slot.rootHz, 20.0f));
+    const auto rateRatio = slot.sampleRate / std::max (rate, 8000.0);
+    const auto baseIncrement = (double) playback * rateRatio;
+
+    auto due = false;
+
+    if (! voice.grainsStarted)
+    {
+        voice.grainsStarted = true;
+        due = true;
+    }
+    else
+    {
+        due = voice.grainCountdown <= 0;
+    }
+
+    if (due)
+    {
+        startGrain (voice, slot, snapshot, targets, length, direction);
+        voice.grainCountdown = interval;
+    }
+
+    voice.grainCountdown -= 1;
+
+    const auto attackLength = std::max ((int64_t) std::llround (std::max (attack, 0.002) * rate), (int64_t) 2);
+    const auto holdLength = std::max ((int64_t) std::llround (hold * rate), (int64_t) 1);
+    const auto trimStart = slot.trimStart;
+    const auto trimEnd = slot.trimEnd;
+
+    auto sum = 0.0f;
+
+    for (auto& grain : voice.grains)
+    {
+        if (! grain.active || grain.length <= 1)
+            continue;
+
+        float window;
+
+        if (grain.age < attackLength)
+            window = (float) (0.5 - 0.5 * std::cos (pi * (double) grain.age / (double) attackLength));
+        else if (grain.age < attackLength + holdLength)
+            window = 1.0f;
+        else
+            window = (float) (0.5 + 0.5 * std::cos (pi * juce::jlimit (0.0, 1.0, (double) (grain.age - attackLength - holdLength)
+                                                                                      / (double) attackLength)));
+
+        if (grain.position < (double) trimStart || grain.position >= (double) (trimEnd - 1))
+        {
+            grain.active = false;
+            continue;
+        }
+
+        const auto i = juce::jlimit (trimStart, trimEnd - 2, (int) grain.position);
+        const auto t = (float) (grain.position - (double) i);
+        const auto value = interpolatedFrame (buffer, i, t);
+
+        grain.age += 1;
+        grain.position += baseIncrement * (double) grain.pitchRatio;
+        sum += value * window;
+
+        if (grain.age >= grain.length)
+            grain.active = false;
+    }
+
+    // The overlap length / interval is compensated in power (a real ratio: spacing 25 overlaps
+    // four grains and scales by 1/2).
+    const auto overlap = std::max ((double) length / (double) interval, 1.0);
+    return (float) ((double) sum * 0.78 * (double) slot.gain / std::sqrt (overlap));
+}
