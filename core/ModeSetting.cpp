@@ -1,22 +1,69 @@
-#include "QuiboltAudioProcessor.h"
+#include "ModeSetting.h"
 
-juce::File QuiboltAudioProcessor::getModeSettingFile()
+juce::File getApplicationDataFolder()
 {
-    auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (appData.getFullPathName().isEmpty())
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+juce::File getModeSettingFile()
+{
+    return getModeSettingFile (getApplicationDataFolder());
+}
+
+juce::File getModeSettingFile (const juce::File& applicationDataFolder)
+{
+    // Without an application-data folder the path would start at the file-system root.
+    if (applicationDataFolder.getFullPathName().isEmpty())
         return {};
 
-    auto folder = appData.getChildFile ("Orrimund Audio").getChildFile ("Quibolt");
+    auto folder = applicationDataFolder.getChildFile ("Orrimund Audio").getChildFile ("Quibolt");
     if (! folder.isDirectory())
         folder.createDirectory();
 
     return folder.getChildFile ("Mode.setting");
 }
 
-bool QuiboltAudioProcessor::readModeSetting()
+void writeModeSetting (bool mewlark)
 {
-    auto file = getModeSettingFile();
-    if (file == juce::File() || ! file.existsAsFile())
+    writeModeSetting (mewlark, getApplicationDataFolder());
+}
+
+void writeModeSetting (bool mewlark, const juce::File& applicationDataFolder)
+{
+    const auto file = getModeSettingFile (applicationDataFolder);
+    if (file.getFullPathName().isEmpty())
+        return;
+
+    const juce::String text (mewlark ? "Mewlark" : "Quibolt");
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (out.openedOk())
+        {
+            written = out.writeText (text, false, false, "\r\n");
+            out.flush();
+            written = written && out.getStatus().wasOk();
+        }
+    }
+
+    // A short or failed write (a full disk) must never replace the old file; the
+    // temporary file goes when `temporary` does.
+    if (written)
+        temporary.overwriteTargetFileWithTemporary();
+}
+
+bool readModeSetting()
+{
+    return readModeSetting (getApplicationDataFolder());
+}
+
+bool readModeSetting (const juce::File& applicationDataFolder)
+{
+    const auto file = getModeSettingFile (applicationDataFolder);
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
     return file.loadFileAsString().trim().equalsIgnoreCase ("Mewlark");

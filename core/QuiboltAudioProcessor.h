@@ -14,6 +14,9 @@
 #include "CatSample.h"
 #include "ParameterSnapshot.h"
 #include "OutputLimiter.h"
+#include "ModeSetting.h"
+#include "Patches.h"
+#include "StateKeys.h"
 
 /** The ten one-shot clip slots. */
 enum OneShotSlot
@@ -69,12 +72,50 @@ public:
     bool redoPatchEdit();
 
     //==============================================================================
-    // Patches and editions
-    juce::ValueTree createMewlarkDefaultPatch();
-    void applyPatch (const juce::ValueTree& patch);
+    // Patches and editions (message thread; captureCurrentPatch and applyPatch also run
+    // inside the state overrides, on whatever thread the host calls those)
 
-    static juce::File getModeSettingFile();
-    static bool readModeSetting();
+    /** The live parameter state as a patch, without the edition, state and game keys. */
+    juce::ValueTree captureCurrentPatch();
+    /** A further deep copy of captureCurrentPatch, for callers that keep a sound aside. */
+    juce::ValueTree copyCurrentPatch();
+    /** Makes the patch the live parameter state: every parameter it does not name returns to
+        its default, the edition and game keys carry over, the undo history is cleared. */
+    void applyPatch (const juce::ValueTree& patch);
+    /** applyPatch, then the active edition's working patch receives the result; an empty
+        patch changes nothing. */
+    void applyAndStorePatch (const juce::ValueTree& patch);
+    /** The active edition's working patch receives captureCurrentPatch. */
+    void storeCurrentPatch();
+    /** The default sound of the Mewlark edition, from the embedded init patch. */
+    juce::ValueTree createMewlarkDefaultPatch();
+
+    /** Switches between the base edition (false) and Mewlark (true), keeping each one's sound. */
+    void switchMewlarkMode (bool enabled);
+    /** Mewlark only: applies the game mode's working patch (its init sound the first time). */
+    void enterTorvexMode();
+    /** Mewlark only: the game mode's working patch receives the current sound. */
+    void storeTorvexPatch();
+    /** Mewlark only: back to the game mode's default sound. */
+    void resetTorvexToDefault();
+    /** Back to the active edition's default sound (outside the game mode). */
+    void resetEditionToDefault();
+
+    /** True while the Mewlark edition is active and the live tree has the game mode on. */
+    bool isTorvexModeActive() const;
+
+    enum class PatchSlot
+    {
+        parameterDefault, mewlarkDefault, torvexInit, torvexDefault, base, mewlark, torvex
+    };
+    /** A deep copy of one of the seven patch slots (the empty tree for an empty slot). */
+    juce::ValueTree getPatchSlot (PatchSlot slot) const;
+
+    /** Held while the patch slots are read or replaced; the audio thread never takes it. */
+    juce::CriticalSection& getPatchSlotLock() const noexcept { return patchSlotLock; }
+
+    bool isEngineResetRequested() const noexcept { return engineResetRequested.load(); }
+    bool isPreviewRequested() const noexcept { return previewRequested.load(); }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
@@ -118,9 +159,13 @@ private:
     // 5. Raw parameter values
     RawParameterValues raw;
 
-    // 6. The seven patch trees
+    // 6. The seven patch trees, and the lock that keeps the host's state thread from reading
+    //    them while the message thread replaces them
     juce::ValueTree parameterDefaultPatch, mewlarkDefaultPatch, torvexInitPatch, torvexDefaultPatch,
                     basePatch, mewlarkPatch, torvexPatch;
+    mutable juce::CriticalSection patchSlotLock;
+
+    juce::ValueTree& getActiveSlot();
 
     // 7. Output stage, modulation and effects
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother;

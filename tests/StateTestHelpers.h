@@ -1,0 +1,77 @@
+#pragma once
+
+#include "QuiboltAudioProcessor.h"
+
+#include <limits>
+#include <map>
+#include <memory>
+
+// Shared by the patch, edition and state tests.
+namespace StateTest
+{
+    inline juce::File modeFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                   .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
+    }
+
+    /** A processor that starts in the given edition (through the mode file). */
+    inline std::unique_ptr<QuiboltAudioProcessor> makeProcessor (bool mewlark)
+    {
+        modeFile().deleteRecursively();
+        if (mewlark)
+            modeFile().replaceWithText ("Mewlark");
+        return std::make_unique<QuiboltAudioProcessor>();
+    }
+
+    inline float value (QuiboltAudioProcessor& p, const char* id)
+    {
+        auto* raw = p.getParameterState().getRawParameterValue (id);
+        return raw != nullptr ? raw->load() : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    inline float defaultValue (QuiboltAudioProcessor& p, const char* id)
+    {
+        auto* param = p.getParameterState().getParameter (id);
+        return param->convertFrom0to1 (param->getDefaultValue());
+    }
+
+    /** Sets a parameter to a plain value the way a host would. */
+    inline void set (QuiboltAudioProcessor& p, const char* id, float plain)
+    {
+        auto* param = p.getParameterState().getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (plain));
+    }
+
+    /** A patch tree naming the given parameters only. */
+    inline juce::ValueTree patchWith (std::initializer_list<std::pair<const char*, juce::var>> values)
+    {
+        juce::ValueTree patch ("PARAMETERS");
+        for (auto& [id, v] : values)
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", id, nullptr);
+            child.setProperty ("value", v, nullptr);
+            patch.appendChild (child, nullptr);
+        }
+        return patch;
+    }
+
+    /** The value a patch gives a parameter, or NaN when it does not name it. */
+    inline float patchValue (const juce::ValueTree& patch, const char* id)
+    {
+        auto child = patch.getChildWithProperty ("id", juce::String (id));
+        return child.isValid() ? (float) child.getProperty ("value")
+                               : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    /** Every parameter's current plain value, keyed by ID. */
+    inline std::map<juce::String, float> snapshot (QuiboltAudioProcessor& p)
+    {
+        std::map<juce::String, float> values;
+        for (auto* param : p.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+                values[ranged->paramID] = p.getParameterState().getRawParameterValue (ranged->paramID)->load();
+        return values;
+    }
+}
