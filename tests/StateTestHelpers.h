@@ -19,6 +19,7 @@ namespace StateTest
     inline std::unique_ptr<QuiboltAudioProcessor> makeProcessor (bool mewlark)
     {
         modeFile().deleteRecursively();
+        modeFile().getParentDirectory().createDirectory();
         if (mewlark)
             modeFile().replaceWithText ("Mewlark");
         return std::make_unique<QuiboltAudioProcessor>();
