@@ -1,0 +1,208 @@
+#include "Delay.h"
+
+#include "EffectsState.h"
+#include "ParameterSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double warbleRateL = 0.71;
+    constexpr double warbleRateR = 0.83;
+    constexpr double warbleDepthSeconds = 0.012;
+
+    inline double wrapPhase (double phase) noexcept
+    {
+        return phase - std::floor (phase);
+    }
+
+    DelaySettings computeDelaySettings (const ParameterSnapshot& s, const float* targets, double bpm) noexcept
+    {
+        DelaySettings d;
+        const auto synced = (float) divisionToSeconds (s.delayDivision, bpm);
+
+        if (s.delayStereoMode)
+        {
+            if (s.delayTimeStereoAlt)
+            {
+                d.timeL = (float) divisionToSeconds (s.delayDivisionL, bpm);
+                d.timeR = (float) divisionToSeconds (s.delayDivisionR, bpm);
+            }
+            else if (s.delaySync)
+            {
+                // The two knobs act as offsets around the synced time, centred on their defaults.
+                d.timeL = juce::jlimit (0.005f, 2.0f, s.delayTimeL - 0.25f + synced);
+                d.timeR = juce::jlimit (0.005f, 2.0f, s.delayTimeR - 0.375f + synced);
+            }
+            else
+            {
+                d.timeL = s.delayTimeL;
+                d.timeR = s.delayTimeR;
+            }
+
+            d.mixL = s.delayMixL;
+            d.mixR = s.delayMixR;
+            d.feedbackL = s.delayFeedbackL;
+            d.feedbackR = s.delayFeedbackR;
+            d.djL = s.delayDjFilterL;
+            d.djR = s.delayDjFilterR;
+            d.modeL = s.delayFeedbackStereoAlt ? s.delaySmoothingL : 0;
+            d.modeR = s.delayFeedbackStereoAlt ? s.delaySmoothingR : 0;
+            d.warbleL = s.delayDjStereoAlt ? s.delayWarbleL : 0.0f;
+            d.warbleR = s.delayDjStereoAlt ? s.delayWarbleR : 0.0f;
+        }
+        else
+        {
+            d.timeL = d.timeR = s.delaySync ? synced : s.delayTime;
+            d.mixL = d.mixR = juce::jlimit (0.0f, 1.0f, 0.5f * targets[4] + s.delayMix);
+            d.feedbackL = d.feedbackR = juce::jlimit (0.0f, 0.95f, 0.4f * targets[10] + s.delayFeedback);
+            d.djL = d.djR = s.delayDjFilter;
+            d.modeL = d.modeR = s.delayFeedbackStereoAlt ? s.delaySmoothingL : 0;
+            d.warbleL = d.warbleR = s.delayDjStereoAlt ? s.delayWarbleL : 0.0f;
+        }
+
+        // Modulation
+        const float timeMod = 0.25f * targets[14];
+        const float warbleMod = 0.5f * targets[22];
+        d.timeL = juce::jlimit (0.005f, 2.0f, d.timeL + timeMod);
+        d.timeR = juce::jlimit (0.005f, 2.0f, d.timeR + timeMod);
+        d.warbleL = juce::jlimit (0.0f, 1.0f, d.warbleL + warbleMod);
+        d.warbleR = juce::jlimit (0.0f, 1.0f, d.warbleR + warbleMod);
+
+        if (s.delayFeedbackStereoAlt)
+        {
+            d.modeL = smoothingModeFromTarget (targets[15], d.modeL);
+            d.modeR = smoothingModeFromTarget (targets[15], d.modeR);
+        }
+
+        return d;
+    }
+
+    double targetSamples (double phase, float warble, float time, double sampleRate, size_t lineLength) noexcept
+    {
+        const double seconds = std::sin (juce::MathConstants<double>::twoPi * phase) * (double) warble * warbleDepthSeconds
+                             + (double) time;
+        const double maxSamples = std::max (1.0, (double) lineLength - 2.0);
+        return juce::jlimit (1.0, maxSamples, seconds * sampleRate);
+    }
+}
+
+//==============================================================================
+DelayTargets computeDelayTargets (const ParameterSnapshot& snapshot, const float* targets,
+                                  const EffectsState& state, double sampleRate, double bpm) noexcept
+{
+    DelayTargets t;
+    t.settings = computeDelaySettings (snapshot, targets, bpm);
+    t.samplesL = targetSamples (state.warblePhaseL, t.settings.warbleL, t.settings.timeL, sampleRate, state.delayLineL.size());
+    t.samplesR = targetSamples (state.warblePhaseR, t.settings.warbleR, t.settings.timeR, sampleRate, state.delayLineR.size());
+    return t;
+}
+
+float readDelayLine (const std::vector<float>& line, int writeIndex, double delaySamples) noexcept
+{
+    const auto length = (double) line.size();
+    double p = (double) writeIndex - delaySamples;
+
+    while (p < 0.0)
+        p += length;
+    while (p >= length)
+        p -= length;
+
+    const auto i = (size_t) p;
+    const auto next = i + 1 < line.size() ? i + 1 : 0;
+    return line[i] + (line[next] - line[i]) * (float) (p - std::floor (p));
+}
+
+float djFilter (double sampleRate, float x, float amount, float& memory) noexcept
+{
+    const float magnitude = std::abs (amount);
+
+    if (magnitude <= 0.001f)
+        return x;
+
+    const double corner = amount < 0.0f ? 18000.0 - 17750.0 * (double) magnitude
+                                        : 30.0 + 4970.0 * (double) amount;
+    const auto c = (float) std::exp (-juce::MathConstants<double>::twoPi * corner / sampleRate);
+    memory += (1.0f - c) * (x - memory);
+    return amount < 0.0f ? memory : x - memory;
+}
+
+float delaySmoothingCoefficient (double sampleRate, int mode) noexcept
+{
+    const double tau = mode == 1 ? 0.004 : (mode == 2 ? 0.08 : 0.02);
+    return (float) (1.0 - std::exp (-1.0 / (sampleRate * tau)));
+}
+
+int smoothingModeFromTarget (float value, int mode) noexcept
+{
+    if (value > 0.55f)
+        return 1;
+    if (value < -0.55f)
+        return 2;
+    return mode;
+}
+
+void advanceWarblePhases (EffectsState& state, double numSamples, double sampleRate) noexcept
+{
+    state.warblePhaseL = wrapPhase (state.warblePhaseL + numSamples * warbleRateL / sampleRate);
+    state.warblePhaseR = wrapPhase (state.warblePhaseR + numSamples * warbleRateR / sampleRate);
+}
+
+//==============================================================================
+void processDelayStage (float& left, float& right, const ParameterSnapshot& snapshot,
+                        const float* targets, EffectsState& state, double sampleRate, double bpm) noexcept
+{
+    const float inL = left;
+    const float inR = right;
+
+    advanceWarblePhases (state, 1.0, sampleRate);
+    const auto t = computeDelayTargets (snapshot, targets, state, sampleRate, bpm);
+    const auto& d = t.settings;
+
+    state.delaySamplesL += (t.samplesL - state.delaySamplesL) * (double) delaySmoothingCoefficient (sampleRate, d.modeL);
+    state.delaySamplesR += (t.samplesR - state.delaySamplesR) * (double) delaySmoothingCoefficient (sampleRate, d.modeR);
+
+    float yL = readDelayLine (state.delayLineL, state.delayWriteIndex, state.delaySamplesL);
+    float yR = readDelayLine (state.delayLineR, state.delayWriteIndex, state.delaySamplesR);
+    yL = djFilter (sampleRate, yL, d.djL, state.djStateL);
+    yR = djFilter (sampleRate, yR, d.djR, state.djStateR);
+
+    float writeL, writeR;
+
+    if (! snapshot.delayPingPong)
+    {
+        writeL = inL + yL * d.feedbackL;
+        writeR = inR + yR * d.feedbackR;
+    }
+    else if (snapshot.delayStereoMode)
+    {
+        writeL = inL + yR * d.feedbackR;
+        writeR = inR + yL * d.feedbackL;
+    }
+    else
+    {
+        writeL = (inL + inR) * 0.5f + yR * d.feedbackL;
+        writeR = yL * d.feedbackL;
+    }
+
+    const auto w = (size_t) state.delayWriteIndex;
+    state.delayLineL[w] = juce::jlimit (-2.5f, 2.5f, writeL);
+    state.delayLineR[w] = juce::jlimit (-2.5f, 2.5f, writeR);
+
+    if (++state.delayWriteIndex >= (int) state.delayLineL.size())
+        state.delayWriteIndex = 0;
+
+    if (snapshot.delayStereoMode)
+    {
+        // Left line hard left, right line hard right.
+        const float dry = 1.0f - juce::jlimit (0.0f, 1.0f, std::max (d.mixL, d.mixR));
+        left = yL * d.mixL + dry * inL;
+        right = yR * d.mixR + dry * inR;
+    }
+    else
+    {
+        left = inL + (yL - inL) * d.mixL;
+        right = inR + (yR - inR) * d.mixR;
+    }
+}
