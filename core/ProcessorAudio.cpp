@@ -120,12 +120,12 @@ void QuiboltAudioProcessor::resetModulationSources() noexcept
 
 void QuiboltAudioProcessor::resetEffectChain() noexcept
 {
-    // The effects go back to their prepared state here.
+    resetEffects (effects);
 }
 
 void QuiboltAudioProcessor::clearEffectChainTails() noexcept
 {
-    // The delay and reverb tails are silenced here.
+    clearEffectTails (effects);
 }
 
 void QuiboltAudioProcessor::advanceIdleBlock (const ParameterSnapshot& snapshot, int numSamples, double bpm) noexcept
@@ -138,6 +138,7 @@ void QuiboltAudioProcessor::advanceIdleBlock (const ParameterSnapshot& snapshot,
     // A skipped block of numSamples moves the free-running parts on as if it had been rendered:
     // the modulation ticks numSamples times, then the filter auto-mod, the delay warble and
     // glides and the reverb bend advance from the last targets.
+    advanceEffectsIdle (snapshot, targets, effects, numSamples, rate, bpm);
 }
 
 //==============================================================================
@@ -562,9 +563,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             auto right = s;
 
             if (mewlark && ! stopMuteActive)
-            {
-                // Effects: filter, delay and reverb process (left, right) here.
-            }
+                processEffectsSample (left, right, snapshot, targets.data(), effects, rate, blockTempo);
 
             if (stopMuteActive && ! currentVoice.active && ! tailVoice.active && ! tailFadeActive
                 && stopFadeRemaining <= 0)
