@@ -118,6 +118,13 @@ public:
     bool isPreviewRequested() const noexcept { return previewRequested.load(); }
 
     //==============================================================================
+    // Presets and the randomiser
+    bool savePresetFile (const juce::File& file);
+    bool loadPresetFile (const juce::File& file);
+    void randomiseTorvexPatch();
+    void randomiseTorvexPatch (juce::Random& random);
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load (std::memory_order_relaxed); }
