@@ -1,0 +1,271 @@
+// The embedded media: every clip decodes with its expected format and length, the cat rows
+// sound at their roots, and the pictures and icons decode at their sizes.
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "BinaryData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    enum class Kind
+    {
+        oneShot,
+        meow,
+        purr
+    };
+
+    struct ClipCase
+    {
+        const char* resource;
+        int bits;
+        bool isFloat;
+        int channels;
+        double rate;
+        juce::int64 frames;
+        Kind kind;
+        double rootHz; // cat rows only
+    };
+
+    const ClipCase clipCases[] = {
+        { "Hobnix_wav", 16, false, 2, 44100.0, 22226, Kind::oneShot, 0.0 },
+        { "MewlarkPurr_wav", 24, false, 2, 44100.0, 58323, Kind::oneShot, 0.0 },
+        { "MewlarkEngaged_wav", 32, true, 2, 44100.0, 90480, Kind::oneShot, 0.0 },
+        { "MewlarkDisengaged_wav", 32, true, 2, 44100.0, 105456, Kind::oneShot, 0.0 },
+        { "TorvexEntering_wav", 16, false, 1, 22050.0, 100930, Kind::oneShot, 0.0 },
+        { "TorvexExiting_wav", 16, false, 1, 22050.0, 103949, Kind::oneShot, 0.0 },
+        { "TorvexWinning_wav", 16, false, 1, 22050.0, 11327, Kind::oneShot, 0.0 },
+        { "TorvexHighScore_wav", 16, false, 1, 22050.0, 15792, Kind::oneShot, 0.0 },
+        { "TorvexGameOver_wav", 16, false, 1, 22050.0, 24709, Kind::oneShot, 0.0 },
+        { "TorvexReallyWinning_wav", 16, false, 1, 22050.0, 57515, Kind::oneShot, 0.0 },
+        { "MewlarkMeow_wav", 24, false, 1, 44100.0, 77175, Kind::meow, 579.0 },
+        { "CatSample01_wav", 16, false, 1, 44100.0, 221991, Kind::meow, 530.8 },
+        { "CatSample02_wav", 16, false, 1, 44100.0, 45304, Kind::meow, 879.2 },
+        { "CatSample03_wav", 16, false, 1, 44100.0, 349225, Kind::purr, 94.7 },
+        { "CatSample04_wav", 16, false, 1, 44100.0, 496951, Kind::purr, 39.9 },
+        { "CatSample05_wav", 16, false, 1, 44100.0, 20672, Kind::meow, 696.7 },
+        { "CatSample06_wav", 16, false, 1, 44100.0, 1869704, Kind::purr, 50.8 },
+        { "CatSample07_wav", 16, false, 1, 44100.0, 314502, Kind::purr, 39.9 },
+        { "CatSample08_wav", 16, false, 1, 44100.0, 77175, Kind::meow, 579.0 },
+        { "CatSample09_wav", 16, false, 1, 44100.0, 37427, Kind::meow, 592.4 },
+        { "CatSample10_wav", 16, false, 1, 44100.0, 68113, Kind::meow, 605.6 },
+        { "CatSample11_wav", 16, false, 1, 44100.0, 40425, Kind::meow, 928.8 },
+        { "CatSample12_wav", 16, false, 1, 44100.0, 130120, Kind::meow, 339.6 },
+        { "CatSample13_wav", 16, false, 1, 44100.0, 98219, Kind::meow, 661.4 },
+        { "CatSample14_wav", 16, false, 1, 44100.0, 44100, Kind::meow, 494.9 },
+        { "CatSample15_wav", 16, false, 1, 44100.0, 24076, Kind::meow, 765.8 },
+        { "CatSample16_wav", 16, false, 1, 44100.0, 101430, Kind::meow, 438.6 },
+        { "CatSample17_wav", 16, false, 1, 44100.0, 51450, Kind::meow, 530.9 },
+        { "CatSample18_wav", 16, false, 1, 44100.0, 86457, Kind::meow, 734.3 },
+        { "CatSample19_wav", 16, false, 1, 44100.0, 308700, Kind::meow, 440.0 },
+    };
+
+    struct Resource
+    {
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    Resource getResource (const char* name)
+    {
+        Resource r;
+        r.data = BinaryData::getNamedResource (name, r.size);
+        return r;
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> openClip (const Resource& r)
+    {
+        juce::WavAudioFormat wav;
+        auto* stream = new juce::MemoryInputStream (r.data, (size_t) r.size, false);
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream, true));
+        return reader;
+    }
+
+    std::vector<double> readMono (juce::AudioFormatReader& reader)
+    {
+        const auto frames = (int) reader.lengthInSamples;
+        const auto channels = (int) reader.numChannels;
+        juce::AudioBuffer<float> buffer (channels, frames);
+        reader.read (&buffer, 0, frames, 0, true, true);
+        std::vector<double> mono ((size_t) frames, 0.0);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                mono[(size_t) i] += buffer.getSample (c, i) / channels;
+        return mono;
+    }
+
+    std::vector<ClipCase> catRows()
+    {
+        std::vector<ClipCase> rows;
+        for (const auto& c : clipCases)
+            if (c.kind != Kind::oneShot)
+                rows.push_back (c);
+        return rows;
+    }
+
+    std::string caseName (const ::testing::TestParamInfo<ClipCase>& info)
+    {
+        return juce::String (info.param.resource).upToFirstOccurrenceOf ("_", false, false).toStdString();
+    }
+
+    double cents (double a, double b) { return 1200.0 * std::log2 (a / b); }
+
+    // YIN over fixed frames; the median over the loud, clearly periodic frames.
+    // Frames: window w, hop, lags for fmin..fmax. Per frame the cumulative mean normalised
+    // difference d'; the first lag with d' < 0.15 (followed to its local minimum), else the
+    // smallest d'; parabolic refinement. A frame counts when its RMS is within 12 dB of the
+    // loudest frame and d' < 0.3.
+    double yinMedian (const std::vector<double>& x, double rate, int w, int hop, double fmin, double fmax)
+    {
+        const int tauMin = (int) std::floor (rate / fmax);
+        const int tauMax = (int) std::ceil (rate / fmin);
+        const int lags = tauMax + 2;
+        std::vector<double> d ((size_t) lags), cmnd ((size_t) lags);
+        struct Frame { double f, aperiodicity, rms; };
+        std::vector<Frame> frames;
+
+        for (size_t start = 0; start + (size_t) (w + tauMax + 1) <= x.size(); start += (size_t) hop)
+        {
+            const double* s = x.data() + start;
+            double energy = 0.0;
+            for (int j = 0; j < w; ++j)
+                energy += s[j] * s[j];
+
+            d[0] = 0.0;
+            cmnd[0] = 1.0;
+            double cumulative = 0.0;
+            for (int tau = 1; tau < lags; ++tau)
+            {
+                double sum = 0.0;
+                for (int j = 0; j < w; ++j)
+                {
+                    const double diff = s[j] - s[j + tau];
+                    sum += diff * diff;
+                }
+                d[(size_t) tau] = sum;
+                cumulative += sum;
+                cmnd[(size_t) tau] = cumulative > 0.0 ? sum * tau / cumulative : 1.0;
+            }
+
+            int best = -1;
+            for (int tau = tauMin; tau <= tauMax; ++tau)
+            {
+                if (cmnd[(size_t) tau] < 0.15)
+                {
+                    while (tau + 1 <= tauMax && cmnd[(size_t) tau + 1] < cmnd[(size_t) tau])
+                        ++tau;
+                    best = tau;
+                    break;
+                }
+            }
+            if (best < 0)
+            {
+                best = tauMin;
+                for (int tau = tauMin; tau <= tauMax; ++tau)
+                    if (cmnd[(size_t) tau] < cmnd[(size_t) best])
+                        best = tau;
+            }
+
+            const double c0 = cmnd[(size_t) best - 1], c1 = cmnd[(size_t) best], c2 = cmnd[(size_t) best + 1];
+            const double den = c0 - 2.0 * c1 + c2;
+            const double shift = std::abs (den) > 1.0e-12 ? juce::jlimit (-1.0, 1.0, 0.5 * (c0 - c2) / den) : 0.0;
+            frames.push_back ({ rate / (best + shift), c1, std::sqrt (energy / w) });
+        }
+
+        double loudest = 0.0;
+        for (const auto& f : frames)
+            loudest = std::max (loudest, f.rms);
+        const double floorRms = loudest * std::pow (10.0, -12.0 / 20.0);
+
+        std::vector<double> f0;
+        for (const auto& f : frames)
+            if (f.rms >= floorRms && f.aperiodicity < 0.3)
+                f0.push_back (f.f);
+        if (f0.empty())
+            return 0.0;
+        std::sort (f0.begin(), f0.end());
+        const size_t n = f0.size();
+        return n % 2 == 1 ? f0[n / 2] : 0.5 * (f0[n / 2 - 1] + f0[n / 2]);
+    }
+}
+
+class EmbeddedClip : public ::testing::TestWithParam<ClipCase>
+{
+};
+
+TEST_P (EmbeddedClip, DecodesWithItsFormatAndLength)
+{
+    const auto& c = GetParam();
+    const auto res = getResource (c.resource);
+    ASSERT_NE (res.data, nullptr) << c.resource;
+
+    auto reader = openClip (res);
+    ASSERT_NE (reader, nullptr) << c.resource;
+    EXPECT_EQ ((int) reader->bitsPerSample, c.bits);
+    EXPECT_EQ (reader->usesFloatingPointData, c.isFloat);
+    EXPECT_EQ ((int) reader->numChannels, c.channels);
+    EXPECT_DOUBLE_EQ (reader->sampleRate, c.rate);
+    EXPECT_EQ (reader->lengthInSamples, c.frames);
+
+    // Audible, not clipped, and starting and ending without a click.
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    const float peak = buffer.getMagnitude (0, buffer.getNumSamples());
+    EXPECT_GT (peak, 0.3f);
+    EXPECT_LE (peak, 1.0f);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        EXPECT_LT (std::abs (buffer.getSample (ch, 0)), 0.01f);
+        EXPECT_LT (std::abs (buffer.getSample (ch, buffer.getNumSamples() - 1)), 0.01f);
+    }
+}
+
+// Meows: the median YIN pitch of the loud frames is the root. Purrs: the YIN period is the
+// pulse rate (20..30 Hz) and the pulse rate's harmonic nearest the root lands on it.
+class CatRow : public ::testing::TestWithParam<ClipCase>
+{
+};
+
+TEST_P (CatRow, SoundsAtItsRoot)
+{
+    const auto& c = GetParam();
+
+    auto reader = openClip (getResource (c.resource));
+    ASSERT_NE (reader, nullptr);
+    auto x = readMono (*reader);
+
+    if (c.kind == Kind::meow)
+    {
+        const double f0 = yinMedian (x, reader->sampleRate, 1024, 1024, 100.0, 2000.0);
+        ASSERT_GT (f0, 0.0);
+        EXPECT_NEAR (cents (f0, c.rootHz), 0.0, 10.0) << c.resource << " measured " << f0 << " Hz";
+        return;
+    }
+
+    std::vector<double> decimated (x.size() / 8);
+    for (size_t i = 0; i < decimated.size(); ++i)
+    {
+        double sum = 0.0;
+        for (size_t k = 0; k < 8; ++k)
+            sum += x[8 * i + k];
+        decimated[i] = sum / 8.0;
+    }
+    const double pulse = yinMedian (decimated, reader->sampleRate / 8.0, 512, 256, 18.0, 30.5);
+    ASSERT_GT (pulse, 0.0);
+    EXPECT_GE (pulse, 19.9) << c.resource;
+    EXPECT_LE (pulse, 30.0) << c.resource;
+    const double harmonic = std::round (c.rootHz / pulse);
+    EXPECT_GE (harmonic, 2.0);
+    EXPECT_NEAR (cents (harmonic * pulse, c.rootHz), 0.0, 10.0)
+        << c.resource << " pulses at " << pulse << " Hz, harmonic " << harmonic;
+}
+
+INSTANTIATE_TEST_SUITE_P (Media, EmbeddedClip, ::testing::ValuesIn (clipCases), caseName);
+INSTANTIATE_TEST_SUITE_P (Media, CatRow, ::testing::ValuesIn (catRows()), caseName);

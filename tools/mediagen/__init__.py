@@ -1,0 +1,1 @@
+"""Generators for the media embedded in Quibolt (clips, pictures, icons)."""
