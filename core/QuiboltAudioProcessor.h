@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "RawParameterValues.h"
 #include "DropVoice.h"
@@ -123,6 +124,12 @@ public:
     bool loadPresetFile (const juce::File& file);
     void randomiseTorvexPatch();
     void randomiseTorvexPatch (juce::Random& random);
+
+    //==============================================================================
+    // Offline render of the current drop (message thread)
+    bool exportCurrentDropToFileAsync (const juce::File& target,
+                                       std::function<void (bool ok, const juce::String& pathOrMessage)> completion);
+    bool isExportBusy() const noexcept { return exportBusy.load(); }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
@@ -283,3 +290,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuiboltAudioProcessor)
 };
+
+/** Documents/Orrimund Audio/Quibolt/Exports, created when missing (any thread). */
+juce::File getExportsFolder();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+class QuiboltAudioProcessor;
+
+/** Outcome of an offline render: ok, and the written file's full path or the reason it failed. */
+using RenderResult = std::pair<bool, juce::String>;
+
+/** Asked once per block; true ends the render early (the partial file is deleted). */
+using RenderStopCheck = std::function<bool()>;
+
+namespace RenderMessages
+{
+    inline constexpr const char* folderNotCreated  = "Could not create the Quibolt export folder:\n";
+    inline constexpr const char* fileNotReplaced   = "Could not replace the existing drag WAV:\n";
+    inline constexpr const char* streamNotOpened   = "Could not open the Quibolt WAV for writing.";
+    inline constexpr const char* writerNotCreated  = "Could not create the 24-bit WAV writer.";
+    inline constexpr const char* writeFailed       = "WAV writing failed before the drop was complete.";
+    inline constexpr const char* invalidFile       = "Quibolt did not produce a valid WAV file.";
+    inline constexpr const char* taskUnavailable   = "Render task was unavailable.";
+}
+
+/** Frames per block written to the file. */
+inline constexpr int renderBlockSize = 512;
+
+/** The rate a render runs at for the processor's current rate: 44.1 kHz when the rate is
+    unknown (1 kHz or less), at least 22.05 kHz, at most 192 kHz. */
+double chooseRenderSampleRate (double currentSampleRate) noexcept;
+
+/** Seconds the delay rings on after the drop: 0 when its mix is 0.0001 or less, else
+    (8 x feedback + 1) x delay time, at most 12 s. */
+float computeDelayTailSeconds (float delayMix, float delayFeedback, double delaySeconds) noexcept;
+
+/** Seconds the reverb rings on after the drop: 0 when its mix is 0.0001 or less, else
+    1.6 x decay, at most 30 s. */
+float computeReverbTailSeconds (float reverbMix, float reverbDecay) noexcept;
+
+/** The tail after the drop: the longer of the two effect tails, never under 0.25 s. */
+float computeRenderTailSeconds (float delayTailSeconds, float reverbTailSeconds) noexcept;
+
+/** The render's minimum length: ceil ((drop + tail) x rate), with the sum formed in single
+    precision, and at least one frame. */
+int64_t computeRenderFrameCount (float dropSeconds, float tailSeconds, double sampleRate) noexcept;
+
+/** Everything one render needs, captured on the message thread when it was requested. The
+    render only reads the processor's sample banks, which are fixed after construction. */
+struct DropRenderClosure
+{
+    const QuiboltAudioProcessor* processor = nullptr;
+    juce::File file;
+    double sampleRate = 44100.0;
+    double bpm = 120.0;
+    float dropSeconds = 2.43f;
+    float tailSeconds = 0.25f;
+
+    RenderResult operator() (const RenderStopCheck& shouldStop) const;
+};
+
+/** Renders the drop that the closure describes to a 24-bit stereo WAV at its file. An exception
+    from inside leaves no partial file behind and is passed on to the caller. */
+RenderResult renderDropToWav (const DropRenderClosure& closure, const RenderStopCheck& shouldStop);
