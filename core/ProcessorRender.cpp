@@ -91,11 +91,15 @@ bool QuiboltAudioProcessor::exportCurrentDropToFileAsync (const juce::File& targ
     if (! exportBusy.compare_exchange_strong (expected, true))
         return false;
 
+    // One reading of the rate and the tempo serves the whole render: the snapshot's synced drop
+    // time, the modulation and the delay tail all see the same tempo.
     DropRenderClosure closure;
-    closure.processor = this;
+    closure.catRows = catSamples.data();
     closure.file = target.withFileExtension ("wav");
-    closure.sampleRate = chooseRenderSampleRate (currentSampleRate.load());
-    closure.bpm = hostBpm.load();
+    closure.sampleRate = chooseRenderSampleRate (currentSampleRate.load (std::memory_order_relaxed));
+    closure.bpm = hostBpm.load (std::memory_order_relaxed);
+    fillParameterSnapshot (closure.snapshot, raw, mewlarkModeEnabled.load (std::memory_order_relaxed),
+                           closure.sampleRate, closure.bpm);
 
     try
     {

@@ -1,5 +1,10 @@
 #include "OfflineRender.h"
 
+#include "DropVoice.h"
+#include "EffectsState.h"
+#include "ModulationState.h"
+#include "OutputLimiter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -36,6 +41,15 @@ float computeRenderTailSeconds (float delayTailSeconds, float reverbTailSeconds)
     return std::max ({ 0.25f, delayTailSeconds, reverbTailSeconds });
 }
 
+float computeRenderTailSeconds (const ParameterSnapshot& snapshot, double bpm) noexcept
+{
+    const double delaySeconds = snapshot.delaySync ? divisionToSeconds (snapshot.delayDivision, bpm)
+                                                   : (double) snapshot.delayTime;
+
+    return computeRenderTailSeconds (computeDelayTailSeconds (snapshot.delayMix, snapshot.delayFeedback, delaySeconds),
+                                     computeReverbTailSeconds (snapshot.reverbMix, snapshot.reverbDecay));
+}
+
 int64_t computeRenderFrameCount (float dropSeconds, float tailSeconds, double sampleRate) noexcept
 {
     const float totalSeconds = dropSeconds + tailSeconds;
@@ -51,6 +65,27 @@ RenderResult DropRenderClosure::operator() (const RenderStopCheck& shouldStop) c
 
 namespace
 {
+    /** The voice's seed: the start value of the engine's generator, so that a noise or grain
+        drop renders the same file every time. */
+    constexpr uint32_t renderVoiceSeed = 0x6D2B79F5u;
+
+    /** Frames of rounding by which a voice's end plus the tail may pass the planned length
+        before the drop counts as stretched: an unmodulated drop ends within a frame or two of
+        its nominal length and keeps the planned length exactly. */
+    constexpr int64_t roundingSlackFrames = 4;
+
+    int64_t stretchedLength (int64_t plannedFrames, int64_t voiceEndFrame, int64_t tailFrames) noexcept
+    {
+        const auto wanted = voiceEndFrame + tailFrames;
+        return wanted > plannedFrames + roundingSlackFrames ? wanted : plannedFrames;
+    }
+
+    /** The output stage's gain at a level in dB; there is no smoothing in a render. */
+    float outputGainFor (float levelDb) noexcept
+    {
+        return levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
+    }
+
     RenderResult failure (const juce::String& message) { return { false, message }; }
 
     /** The render proper, once the folder exists and nothing stands at the target. */
@@ -78,21 +113,80 @@ namespace
             return failure (message);
         };
 
-        juce::AudioBuffer<float> buffer (2, renderBlockSize);
-        const int64_t minimumFrames = computeRenderFrameCount (closure.dropSeconds, closure.tailSeconds, rate);
+        // The private engine: nothing here is shared with the audio thread's voices or effects.
+        const auto& snapshot = closure.snapshot;
+        const double bpm = closure.bpm;
+        const bool mewlark = snapshot.mewlarkModeEnabled;
+        const auto rateAsFloat = (float) rate;
 
-        for (int64_t done = 0; done < minimumFrames;)
+        DropVoice voice;
+        startDropVoice (voice, 60, 1.0f, snapshot.waveform, mewlark, renderVoiceSeed);
+
+        ModulationState modulation;
+        resetModulationState (modulation);
+        ModulationTargets targets {};
+
+        auto effects = std::make_unique<EffectsState>();
+        prepareEffects (*effects, rate);
+
+        LimiterGains limiterGains { 1.0f, 1.0f };
+
+        // Without modulation the output gain is the same for every sample.
+        const float fixedGain = outputGainFor (snapshot.outputGain);
+
+        juce::AudioBuffer<float> buffer (2, renderBlockSize);
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+
+        // The drop plus its tail, and longer when modulation of the drop time stretches the
+        // voice: then the tail follows the voice's actual end.
+        const float tailSeconds = computeRenderTailSeconds (snapshot, bpm);
+        const int64_t minimumFrames = computeRenderFrameCount (snapshot.dropTimeSeconds, tailSeconds, rate);
+        const auto tailFrames = (int64_t) std::ceil ((double) tailSeconds * rate);
+        int64_t totalFrames = minimumFrames;
+        bool voiceEnded = false;
+
+        for (int64_t done = 0; done < totalFrames;)
         {
             if (shouldStop != nullptr && shouldStop())
                 return abandon (RenderMessages::writeFailed);
 
-            const int n = (int) std::min<int64_t> (renderBlockSize, minimumFrames - done);
-            buffer.clear();
+            const int n = (int) std::min<int64_t> (renderBlockSize, totalFrames - done);
+
+            for (int i = 0; i < n; ++i)
+            {
+                // tickModulation (snapshot, modulation, rate, bpm, targets);   // lands with the modulation
+
+                float l = renderVoiceSample (voice, snapshot, targets, rate, closure.catRows);
+                float r = l;
+
+                // processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);   // lands with the effects
+
+                const float gain = mewlark ? outputGainFor (snapshot.outputGain + 12.0f * targets[modTargetOutput])
+                                           : fixedGain;
+                l *= gain;
+                r *= gain;
+
+                applyLimiter (snapshot.limiterMode, snapshot.limiterAmount, rateAsFloat, l, r, limiterGains);
+
+                left[i] = l;
+                right[i] = r;
+
+                if (! voiceEnded && ! voice.active)
+                {
+                    voiceEnded = true;
+                    totalFrames = std::max (totalFrames, stretchedLength (minimumFrames, done + i + 1, tailFrames));
+                }
+            }
 
             if (! writer->writeFromFloatArrays (buffer.getArrayOfReadPointers(), 2, n))
                 return abandon (RenderMessages::writeFailed);
 
             done += n;
+
+            // A voice still sounding at the planned end has been stretched: go on until it ends.
+            if (! voiceEnded && done >= totalFrames)
+                totalFrames = done + renderBlockSize;
         }
 
         writer.reset();   // completes the header and closes the file

@@ -6,7 +6,9 @@
 #include <functional>
 #include <utility>
 
-class QuiboltAudioProcessor;
+#include "ParameterSnapshot.h"
+
+struct CatSampleSlot;
 
 /** Outcome of an offline render: ok, and the written file's full path or the reason it failed. */
 using RenderResult = std::pair<bool, juce::String>;
@@ -43,24 +45,31 @@ float computeReverbTailSeconds (float reverbMix, float reverbDecay) noexcept;
 /** The tail after the drop: the longer of the two effect tails, never under 0.25 s. */
 float computeRenderTailSeconds (float delayTailSeconds, float reverbTailSeconds) noexcept;
 
+/** The tail for a snapshot: only the compact delay controls count, also when the delay runs
+    in its left/right mode; a synchronised delay time is taken at the given tempo. */
+float computeRenderTailSeconds (const ParameterSnapshot& snapshot, double bpm) noexcept;
+
 /** The render's minimum length: ceil ((drop + tail) x rate), with the sum formed in single
     precision, and at least one frame. */
 int64_t computeRenderFrameCount (float dropSeconds, float tailSeconds, double sampleRate) noexcept;
 
-/** Everything one render needs, captured on the message thread when it was requested. The
-    render only reads the processor's sample banks, which are fixed after construction. */
+/** Everything one render needs, captured on the message thread when it was requested: the
+    parameters and the tempo of that moment, so that one file never mixes two settings. The
+    render reads nothing else but the cat-sample rows, which are fixed after construction. */
 struct DropRenderClosure
 {
-    const QuiboltAudioProcessor* processor = nullptr;
+    const CatSampleSlot* catRows = nullptr;   // the processor's twenty rows, not owned
     juce::File file;
+    ParameterSnapshot snapshot;
     double sampleRate = 44100.0;
     double bpm = 120.0;
-    float dropSeconds = 2.43f;
-    float tailSeconds = 0.25f;
 
     RenderResult operator() (const RenderStopCheck& shouldStop) const;
 };
 
-/** Renders the drop that the closure describes to a 24-bit stereo WAV at its file. An exception
-    from inside leaves no partial file behind and is passed on to the caller. */
+
+/** Renders the drop that the closure describes to a 24-bit stereo WAV at its file, from its
+    note-on at note 60 and full velocity until the voice has ended and the effect tail has
+    rung out (never shorter than computeRenderFrameCount). An exception from inside leaves no
+    partial file behind and is passed on to the caller. */
 RenderResult renderDropToWav (const DropRenderClosure& closure, const RenderStopCheck& shouldStop);
