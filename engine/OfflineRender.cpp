@@ -155,12 +155,12 @@ namespace
 
             for (int i = 0; i < n; ++i)
             {
-                // tickModulation (snapshot, modulation, rate, bpm, targets);   // lands with the modulation
+                tickModulation (snapshot, modulation, rate, bpm, targets);
 
                 float l = renderVoiceSample (voice, snapshot, targets, rate, closure.catRows);
                 float r = l;
 
-                // processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);   // lands with the effects
+                processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);
 
                 const float gain = mewlark ? outputGainFor (snapshot.outputGain + 12.0f * targets[modTargetOutput])
                                            : fixedGain;

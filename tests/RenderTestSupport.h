@@ -67,7 +67,7 @@ namespace rendertest
         }
     };
 
-    inline juce::File modeFile() { return QuiboltAudioProcessor::getModeSettingFile(); }
+    inline juce::File modeFile() { return getModeSettingFile(); }
 
     /** A processor in the requested edition, prepared at the given rate. */
     inline std::unique_ptr<QuiboltAudioProcessor> makeProcessor (bool mewlark, double sampleRate = 48000.0)
