@@ -140,6 +140,11 @@ public:
     const OneShotSample& getOneShotSample (int slot) const noexcept { return oneShotSamples[(size_t) slot]; }
     const CatSampleSlot& getCatSample (int row) const noexcept { return catSamples[(size_t) row]; }
 
+    /** The engine's running records, for inspection while no block runs. */
+    const EffectsState& getEffectsState() const noexcept { return effects; }
+    const ModulationState& getModulationState() const noexcept { return modulation; }
+    bool areEffectsIdle() const noexcept { return effectsIdle; }
+
     /** One value of a cat waveform (10..29) at a position 0..1 of its trimmed recording; 0 for
         any other waveform or an empty row. Any thread: the rows never change. */
     float readCatSample (int waveform, float position) const noexcept

@@ -80,3 +80,117 @@ TEST (EffectsIdle, InactivePartsStandStill)
     advanceEffectsIdle (f.snapshot, f.targets.data(), f.state, 48000, 48000.0, 120.0);
     EXPECT_NEAR (f.state.bendPhase, 0.1 + 0.025 * 7.0, 1.0e-12);
 }
+
+//==============================================================================
+// The whole idle cycle through the processor: a note, its tails, 3 s of measured silence,
+// the tails cleared, skipped blocks, and a new note.
+#include "QuiboltAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int cycleBlock = 480;
+
+    void setParameter (QuiboltAudioProcessor& p, const char* id, float value)
+    {
+        auto* parameter = p.getParameterState().getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void configureIdleCycle (QuiboltAudioProcessor& p)
+    {
+        p.switchMewlarkMode (true);
+        const std::pair<const char*, float> values[] = {
+            { "waveform", 0.0f }, { "dropTime", 0.3f }, { "dropSync", 0.0f }, { "releaseTime", 0.05f },
+            { "filterType", 0.0f }, { "filterMix", 0.6f }, { "filterCutoff", 2000.0f },
+            { "filterCutoffAlt", 1.0f }, { "filterResonanceAlt", 1.0f }, { "filterDriveAlt", 1.0f },
+            { "filterAutoModAmount", 0.5f }, { "filterAutoModRate", 3.3f }, { "filterAutoModShape", 4.0f },
+            { "delayStereoMode", 0.0f }, { "delayMix", 0.0f }, { "delayFeedback", 0.3f }, { "delaySync", 0.0f },
+            { "delayDjStereoAlt", 1.0f }, { "delayWarbleL", 0.7f },
+            { "reverbMix", 0.05f }, { "reverbRoom", 0.0f }, { "reverbSizeAlt", 1.0f }, { "reverbBend", 5.0f },
+            { "lfo1Rate", 1.3f }, { "lfo1Sync", 0.0f }, { "lfo1Depth", 0.3f }, { "lfo1Target", 1.0f },
+        };
+        for (const auto& v : values)
+            setParameter (p, v.first, v.second);
+        p.prepareToPlay (48000.0, cycleBlock);
+    }
+
+    bool linesSilent (const EffectsState& e)
+    {
+        for (const auto* line : { &e.combLineL, &e.delayLineL, &e.delayLineR, &e.predelayLineL, &e.bendLineL, &e.bendLineR })
+            for (float x : *line)
+                if (x != 0.0f)
+                    return false;
+        return true;
+    }
+}
+
+TEST (EffectsIdle, CycleClearsTailsOnceAndKeepsPhasesInStep)
+{
+    // The reference gets a note-off in every block: never quiet, so it never skips a block.
+    QuiboltAudioProcessor skipping, reference;
+    configureIdleCycle (skipping);
+    configureIdleCycle (reference);
+
+    juce::AudioBuffer<float> bufferA (2, cycleBlock), bufferB (2, cycleBlock);
+    juce::MidiBuffer noteOn, noteOff, none;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    noteOff.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+
+    skipping.processBlock (bufferA, noteOn);
+    reference.processBlock (bufferB, noteOn);
+    EXPECT_FALSE (linesSilent (skipping.getEffectsState()));
+
+    int blocksUntilIdle = -1;
+    for (int b = 1; b < 1500 && blocksUntilIdle < 0; ++b)   // up to 15 s
+    {
+        skipping.processBlock (bufferA, none);
+        reference.processBlock (bufferB, noteOff);
+        if (skipping.areEffectsIdle())
+            blocksUntilIdle = b;
+    }
+
+    // Idle once the measured silence reached 3 s; the tails were cleared at that moment.
+    ASSERT_GT (blocksUntilIdle, 300);
+    EXPECT_FALSE (reference.areEffectsIdle());
+    EXPECT_TRUE (linesSilent (skipping.getEffectsState()));
+    EXPECT_FALSE (skipping.getEffectsState().reverbParamsSent);
+
+    // Skipped blocks: 2 s more, with the output exact zeros.
+    for (int b = 0; b < 200; ++b)
+    {
+        skipping.processBlock (bufferA, none);
+        reference.processBlock (bufferB, noteOff);
+        ASSERT_EQ (bufferA.getMagnitude (0, cycleBlock), 0.0f);
+    }
+
+    EXPECT_TRUE (skipping.areEffectsIdle());
+    const auto& a = skipping.getEffectsState();
+    const auto& r = reference.getEffectsState();
+    const auto& ma = skipping.getModulationState();
+    const auto& mr = reference.getModulationState();
+    EXPECT_NEAR (ma.lfoPhases[0], mr.lfoPhases[0], 1.0e-9);
+    EXPECT_NEAR (a.warblePhaseL, r.warblePhaseL, 1.0e-9);
+    EXPECT_NEAR (a.warblePhaseR, r.warblePhaseR, 1.0e-9);
+    EXPECT_NEAR (a.bendPhase, r.bendPhase, 1.0e-9);
+    EXPECT_NEAR (a.autoModPhase, r.autoModPhase, 1.0e-9);
+    EXPECT_EQ (a.effectsRandomState, r.effectsRandomState);
+    EXPECT_EQ (a.autoModHeld, r.autoModHeld);
+
+    // The next note renders again, from clean effects: it sounds as the reference's does,
+    // up to the reference's leftover tail far below -96 dB.
+    skipping.processBlock (bufferA, noteOn);
+    reference.processBlock (bufferB, noteOn);
+    EXPECT_FALSE (skipping.areEffectsIdle());
+    EXPECT_GT (bufferA.getMagnitude (0, cycleBlock), 0.01f);
+
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int i = 0; i < cycleBlock; ++i)
+            ASSERT_NEAR (bufferA.getSample (0, i), bufferB.getSample (0, i), 1.0e-4f) << "block " << b << " sample " << i;
+        skipping.processBlock (bufferA, none);
+        reference.processBlock (bufferB, noteOff);
+    }
+}
