@@ -42,6 +42,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "core" / "ParameterLayoutTable.h"
 OUT = ROOT / "resources" / "presets"
+INIT_PATCH = ROOT / "resources" / "patches" / "TorvexManualInit.torvx"
 
 # --------------------------------------------------------------------------------------------
 # Parameter layout, read from the C++ table.
@@ -624,7 +625,17 @@ def build():
     clean = dict(TORVEX_MANUAL_INIT, torvexSparkDamage=0)
     clean_attrs = torvex_attrs + [("torvexScoreToken", score_token(0)), ("torvexPlayerToken", ""),
                                   ("torvexHighScoreEventCount", "0")]
-    files[f"torvex/{CLEAN}.torvx"] = current_file(clean_attrs, clean)
+    clean_text = current_file(clean_attrs, clean)
+    files[f"torvex/{CLEAN}.torvx"] = clean_text
+
+    # The clean preset is the embedded game init patch with the spark damage at 0: check that
+    # the init patch still says what the table above says.
+    if INIT_PATCH.is_file():
+        init_text = INIT_PATCH.read_bytes().decode("utf-8")
+        derived = init_text.replace('<PARAM id="torvexSparkDamage" value="1"/>',
+                                    '<PARAM id="torvexSparkDamage" value="0"/>')
+        if derived != clean_text:
+            sys.exit(f"{INIT_PATCH.relative_to(ROOT)} and TORVEX_MANUAL_INIT disagree")
 
     if len(BASE) != 10 or len(MEWLARK) != 34 or len(TORVEX) != 33:
         sys.exit("the tables must hold 10, 34 and 33 (+1 derived) presets")
