@@ -49,9 +49,10 @@ void writeModeSetting (bool mewlark, const juce::File& applicationDataFolder)
         }
     }
 
-    // A short or failed write (a full disk) must never replace the old file; the
-    // temporary file goes when `temporary` does.
-    if (written)
+    // The stream does not report a short write of its buffer (a full disk), so the file is
+    // read back: only the complete text may replace the old file. The temporary file goes
+    // when `temporary` does.
+    if (written && temporary.getFile().loadFileAsString() == text)
         temporary.overwriteTargetFileWithTemporary();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "QuiboltAudioProcessor.h"
 
 #include <limits>
@@ -66,6 +68,12 @@ namespace StateTest
                                : std::numeric_limits<float>::quiet_NaN();
     }
 
+    /** Values equal up to the rounding of the parameters' normalised ranges. */
+    inline bool nearlyEqual (float a, float b)
+    {
+        return std::abs (a - b) <= 1.0e-5f * std::max (1.0f, std::abs (b));
+    }
+
     /** Every parameter's current plain value, keyed by ID. */
     inline std::map<juce::String, float> snapshot (QuiboltAudioProcessor& p)
     {
@@ -74,5 +82,17 @@ namespace StateTest
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
                 values[ranged->paramID] = p.getParameterState().getRawParameterValue (ranged->paramID)->load();
         return values;
+    }
+
+    /** The parameters hold the values of the patch (every parameter it names). */
+    inline ::testing::AssertionResult holdsSound (QuiboltAudioProcessor& p, const juce::ValueTree& patch)
+    {
+        for (auto& [id, v] : snapshot (p))
+        {
+            const auto expected = patchValue (patch, id.toRawUTF8());
+            if (! nearlyEqual (v, expected))
+                return ::testing::AssertionFailure() << id << " is " << v << ", the patch says " << expected;
+        }
+        return ::testing::AssertionSuccess();
     }
 }
