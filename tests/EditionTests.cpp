@@ -195,7 +195,8 @@ protected:
 
     juce::File file() const { return folder.getChildFile ("Orrimund Audio/Quibolt/Mode.setting"); }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quibolt-mode-test") };
+    // Under the test process's own HOME, so that parallel test processes stay apart.
+    juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("mode-test") };
 };
 
 TEST_F (ModeSettingFile, HoldsExactlyTheEditionName)
