@@ -47,8 +47,7 @@ TEST_P (HostAudioAtRate, WritesFiniteOutputAndSoundsANote)
         runner.run (blockSize);
 
     EXPECT_TRUE (runner.faults.clean()) << runner.faults;
-    if (host::notesSound)
-        EXPECT_GT (notePeak, audible) << "a note-on at " << rate << " Hz stays silent";
+    EXPECT_GT (notePeak, audible) << "a note-on at " << rate << " Hz stays silent";
 }
 
 INSTANTIATE_TEST_SUITE_P (Host, HostAudioAtRate, ::testing::ValuesIn (ratesAndBlocks()),
@@ -112,9 +111,6 @@ TEST (HostAudio, PreparationAndReleaseBetweenBlocks)
     runner.playNote (8192, 4096);
 
     EXPECT_TRUE (runner.faults.clean()) << runner.faults;
-    if (host::notesSound)
-    {
-        EXPECT_GT (afterPrepare, audible);
-        EXPECT_GT (afterRelease, audible);
-    }
+    EXPECT_GT (afterPrepare, audible);
+    EXPECT_GT (afterRelease, audible);
 }

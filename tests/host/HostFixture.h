@@ -12,13 +12,6 @@
 
 namespace host
 {
-    /** Until the drop engine lands the instrument answers every block with silence; the
-        checks that a note sounds wait for it. */
-    inline constexpr bool notesSound = false;
-
-    /** Until the state calls land the instrument saves nothing and restores nothing. */
-    inline constexpr bool stateSaved = false;
-
     inline juce::File bundle()
     {
         // <bundle>/Contents/<arch>-linux/Quibolt.so

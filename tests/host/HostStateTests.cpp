@@ -2,15 +2,36 @@
 // another instance, and broken blocks (truncated, random, bit-flipped) are survived.
 #include "HostFixture.h"
 
+#include <map>
+
 namespace
 {
+    /** Random values on a third of the parameters. The LFO targets are left alone: a target
+        that points at the LFO's own rate is put back to the first target on restore, so a
+        random one would not read back as it was written. */
     void setRandomParameters (juce::AudioProcessor& plugin, juce::Random& random)
     {
         const int ours = host::countOwnParameters (plugin);
         auto& params = plugin.getParameters();
         for (int i = 0; i < ours; ++i)
+        {
+            const auto name = params[i]->getName (64);
+            if (name.startsWith ("LFO") && name.endsWith ("Target"))
+                continue;
             if (random.nextInt (3) == 0)
                 params[i]->setValue (random.nextFloat());
+        }
+    }
+
+    /** The PARAM values of the instrument's own part of a host state block. */
+    std::map<juce::String, juce::String> parameterValues (const juce::MemoryBlock& hostBlock)
+    {
+        std::map<juce::String, juce::String> values;
+        const auto ours = host::HostState::from (hostBlock).ours;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (ours.getData(), (int) ours.getSize()))
+            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                values[param->getStringAttribute ("id")] = param->getStringAttribute ("value");
+        return values;
     }
 
     float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -33,11 +54,19 @@ TEST (HostState, GetSetGetGivesTheSameBytes)
         juce::Random random ((juce::int64) seed);
         setRandomParameters (*plugin, random);
 
+        // A fresh instance's tree lacks the keys that a restore writes with their defaults,
+        // so the first block may be shorter; from then on the bytes are stable.
         const auto first = host::stateOf (*plugin);
         ASSERT_GT (first.getSize(), 0u);
         plugin->setStateInformation (first.getData(), (int) first.getSize());
         const auto second = host::stateOf (*plugin);
-        EXPECT_EQ (first, second) << "seed " << seed << ": " << first.getSize() << " then " << second.getSize() << " bytes";
+        plugin->setStateInformation (second.getData(), (int) second.getSize());
+        const auto third = host::stateOf (*plugin);
+        EXPECT_EQ (second, third) << "seed " << seed << ": " << second.getSize() << " then " << third.getSize() << " bytes";
+
+        const auto a = parameterValues (first), b = parameterValues (second);
+        EXPECT_EQ (a.size(), 137u);
+        EXPECT_EQ (a, b) << "seed " << seed;
     }
 }
 
@@ -53,14 +82,10 @@ TEST (HostState, AStateRestoresTheSameSoundInAnotherInstance)
 
     juce::Random random (77);
     setRandomParameters (*source, random);
-    auto& sourceParams = source->getParameters();
     const auto state = host::stateOf (*source);
     target->setStateInformation (state.getData(), (int) state.getSize());
 
-    const int ours = host::countOwnParameters (*source);
-    auto& targetParams = target->getParameters();
-    for (int i = 0; i < ours && host::stateSaved; ++i)
-        EXPECT_NEAR (targetParams[i]->getValue(), sourceParams[i]->getValue(), 1.0e-6) << sourceParams[i]->getName (64);
+    EXPECT_EQ (parameterValues (host::stateOf (*target)), parameterValues (state));
 
     source->releaseResources();
     target->releaseResources();
@@ -71,8 +96,7 @@ TEST (HostState, AStateRestoresTheSameSoundInAnotherInstance)
     const auto a = host::renderNote (*source, length, block);
     const auto b = host::renderNote (*target, length, block);
     EXPECT_LE (maxDifference (a, b), 1.0e-6f);
-    if (host::notesSound)
-        EXPECT_GT (std::max (a.getMagnitude (0, 0, length), b.getMagnitude (0, 0, length)), 0.0f);
+    EXPECT_GT (std::max (a.getMagnitude (0, 0, length), b.getMagnitude (0, 0, length)), 0.0f);
 }
 
 TEST (HostState, BrokenBlocksNeverCrashAndLeaveItPlaying)
@@ -84,23 +108,11 @@ TEST (HostState, BrokenBlocksNeverCrashAndLeaveItPlaying)
 
     juce::Random random (4242);
     setRandomParameters (*plugin, random);
+    const auto fresh = host::stateOf (*plugin);
+    plugin->setStateInformation (fresh.getData(), (int) fresh.getSize());
     const auto valid = host::stateOf (*plugin);
-    auto parts = host::HostState::from (valid);
+    const auto parts = host::HostState::from (valid);
     ASSERT_NE (parts.wrapper, nullptr);
-    if (! host::stateSaved)
-    {
-        // Nothing of our own to start from yet: a small block of the same kind.
-        juce::XmlElement xml ("PARAMETERS");
-        xml.setAttribute ("mewlarkMode", 1);
-        for (auto* id : { "startPitch", "outputGain", "waveform", "delayMix" })
-        {
-            auto* child = xml.createNewChildElement ("PARAM");
-            child->setAttribute ("id", id);
-            child->setAttribute ("value", 0.5);
-        }
-        parts.ours.reset();
-        juce::AudioProcessor::copyXmlToBinary (xml, parts.ours);
-    }
     ASSERT_GT (parts.ours.getSize(), 8u);
 
     plugin->prepareToPlay (rate, block);
@@ -153,7 +165,6 @@ TEST (HostState, BrokenBlocksNeverCrashAndLeaveItPlaying)
     runner.playNote ((int) rate / 2, block);
 
     EXPECT_TRUE (runner.faults.clean()) << runner.faults;
-    if (host::notesSound)
-        EXPECT_GT (runner.faults.peak, 0.0f);
+    EXPECT_GT (runner.faults.peak, 0.0f);
     EXPECT_EQ (host::stateOf (*plugin), valid);
 }
