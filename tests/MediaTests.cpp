@@ -269,3 +269,116 @@ TEST_P (CatRow, SoundsAtItsRoot)
 
 INSTANTIATE_TEST_SUITE_P (Media, EmbeddedClip, ::testing::ValuesIn (clipCases), caseName);
 INSTANTIATE_TEST_SUITE_P (Media, CatRow, ::testing::ValuesIn (catRows()), caseName);
+
+namespace
+{
+    struct PictureCase
+    {
+        const char* resource;
+        int width, height;
+    };
+
+    const PictureCase pictureCases[] = {
+        { "QuibBackground_png", 1410, 708 },
+        { "MewlarkBackground_png", 1410, 708 },
+        { "TorvexMaxBackground_png", 1410, 708 },
+        { "TorvexAbout_jpg", 512, 512 },
+    };
+
+    const char* const iconResources[] = { "CatHead_svg", "NoDrop_svg", "ExportDrag_svg",
+                                          "Paw_svg", "NavLeft_svg", "NavRight_svg" };
+
+    std::unique_ptr<juce::Drawable> loadDrawable (const char* name)
+    {
+        const auto res = getResource (name);
+        if (res.data == nullptr)
+            return {};
+        return juce::Drawable::createFromImageData (res.data, (size_t) res.size);
+    }
+
+    void collectPaths (juce::Component& c, std::vector<juce::DrawablePath*>& paths)
+    {
+        if (auto* p = dynamic_cast<juce::DrawablePath*> (&c))
+            paths.push_back (p);
+        for (auto* child : c.getChildren())
+            collectPaths (*child, paths);
+    }
+}
+
+TEST (EmbeddedPictures, DecodeAtTheirSizes)
+{
+    for (const auto& c : pictureCases)
+    {
+        const auto res = getResource (c.resource);
+        ASSERT_NE (res.data, nullptr) << c.resource;
+        const auto format = juce::String (c.resource).endsWith ("_png") ? "PNG" : "JPEG";
+        auto* decoder = juce::ImageFileFormat::findImageFormatForStream (*std::make_unique<juce::MemoryInputStream> (res.data, (size_t) res.size, false));
+        ASSERT_NE (decoder, nullptr) << c.resource;
+        EXPECT_EQ (decoder->getFormatName(), juce::String (format)) << c.resource;
+
+        const auto image = juce::ImageCache::getFromMemory (res.data, res.size);
+        ASSERT_TRUE (image.isValid()) << c.resource;
+        EXPECT_EQ (image.getWidth(), c.width) << c.resource;
+        EXPECT_EQ (image.getHeight(), c.height) << c.resource;
+    }
+}
+
+TEST (EmbeddedIcons, ParseAndShowTheColoursTheEditorRecolours)
+{
+    for (const auto* name : iconResources)
+    {
+        auto drawable = loadDrawable (name);
+        ASSERT_NE (drawable, nullptr) << name;
+        EXPECT_FALSE (drawable->getDrawableBounds().isEmpty()) << name;
+
+        // Recolouring both icon colours to one accent must leave no black behind.
+        drawable->replaceColour (juce::Colour (0xff000000), juce::Colour (0xff4be0ff));
+        drawable->replaceColour (juce::Colour (0xff292d32), juce::Colour (0xff4be0ff));
+        juce::Image img (juce::Image::ARGB, 48, 48, true);
+        {
+            juce::Graphics g (img);
+            drawable->drawWithin (g, { 0.0f, 0.0f, 48.0f, 48.0f }, juce::RectanglePlacement::centred, 1.0f);
+        }
+        int painted = 0, dark = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+            {
+                const auto px = img.getPixelAt (x, y);
+                if (px.getAlpha() > 200)
+                {
+                    ++painted;
+                    if (px.getBrightness() < 0.5f)
+                        ++dark;
+                }
+            }
+        EXPECT_GT (painted, 40) << name;
+        EXPECT_EQ (dark, 0) << name;
+    }
+}
+
+// The knob fits the head by its drawable bounds and places the eyes in view-box units, so
+// the silhouette must fill the view box exactly and leave holes where the eyes go.
+TEST (EmbeddedIcons, CatHeadFillsItsViewBoxWithEyeHoles)
+{
+    auto head = loadDrawable ("CatHead_svg");
+    ASSERT_NE (head, nullptr);
+    const auto bounds = head->getDrawableBounds();
+    EXPECT_NEAR (bounds.getX(), 0.0f, 0.05f);
+    EXPECT_NEAR (bounds.getY(), 0.0f, 0.05f);
+    EXPECT_NEAR (bounds.getRight(), 121.6f, 0.05f);
+    EXPECT_NEAR (bounds.getBottom(), 121.6f, 0.05f);
+
+    std::vector<juce::DrawablePath*> paths;
+    collectPaths (*head, paths);
+    ASSERT_EQ (paths.size(), 1u);
+    EXPECT_EQ (paths[0]->getFill().colour, juce::Colour (0xff000000));
+
+    const auto transform = paths[0]->getTransform();
+    auto path = paths[0]->getPath();
+    path.applyTransform (transform);
+    EXPECT_FALSE (path.contains (38.6f, 72.5f));
+    EXPECT_FALSE (path.contains (83.0f, 72.5f));
+    EXPECT_TRUE (path.contains (60.8f, 50.0f));
+    EXPECT_TRUE (path.contains (60.8f, 110.0f));
+    EXPECT_TRUE (path.contains (20.0f, 72.5f));
+}
