@@ -16,6 +16,10 @@ them, the first 90, Torvex presets all 137). "Torvex Preset Clean" is the one ex
 the game mode's init patch with the spark damage at 0, written in the current form with CR LF
 lines and the score and player tokens.
 
+Presets that play a cat recording give their start and end pitches relative to the recording's
+own pitch (0 = the recording at its own speed from middle C; see RECORDING_PITCH); the files hold
+the resulting absolute values.
+
 Sound-design vocabulary (indexes of the choice lists):
   waveform     0 Sine 1 Tri 2 Saw 3 Square 4 Noise 5 Pulse25 6 Pulse12 7 Fold 8 H2 9 H3,
                10..29 cat recordings (13 loud purr, 14/16/17 purrs, 15 short cat, 18 short meow,
@@ -294,7 +298,7 @@ MEWLARK = [
            steps(2, 0.6, 3, division=2), lfo(1, 0, 0.1, rate=12, wave=4),
            reverb(0, 0.12), waveform=23, **out(-8, 0.7, PUNCH))),
     ("Catnip Overdose",
-     sound(drop(12, 24, time=2.5, curve=-0.3), grains(jitter=9, spacing=60),
+     sound(drop(5, 10, time=2.5, curve=-0.3), grains(jitter=9, spacing=60),
            lfo(1, 0, 0.12, rate=6.5, wave=0), delay(0.35, 0.6, division=4, pingpong=True),
            reverb(6, 0.3), waveform=19, **out(-8))),
     ("Clowns Applauding",
@@ -310,10 +314,10 @@ MEWLARK = [
      sound(drop(3, -4, time=2.0, curve=-0.2), filt(3, 1400, 0.9, res=0.5), automod(0.5, 9, shape=4),
            reverb(0, 0.4, size=0.6, decay=1.2), waveform=25, **out(-7))),
     ("Flciked With Dishwater",
-     sound(drop(0, 12, time=0.7, curve=-0.8, attack=0.0, release=0.2), filt(2, 600, 0.7),
+     sound(drop(0, 7, time=0.7, curve=-0.8, attack=0.0, release=0.2), filt(2, 600, 0.7),
            delay(0.2, 0.15, time=0.09, warble=0.8), reverb(0, 0.2), waveform=23, **out(-8))),
     ("Touch the Foots",
-     sound(drop(7, 14, time=0.9, curve=-0.5), lfo(1, 0, 0.05, rate=8, wave=3),
+     sound(drop(3, 9, time=0.9, curve=-0.5), lfo(1, 0, 0.05, rate=8, wave=3),
            filt(4, 2500, 0.5, res=0.3), delay(0.2, 0.3, division=2), waveform=18, **out(-7))),
     ("Dingus",
      sound(drop(-12, -19, time=2.2, curve=0.2, shape=4), filt(7, 400, 0.7, res=0.3),
@@ -336,7 +340,7 @@ MEWLARK = [
            stereo_delay(0.021, 0.027, 0.35, 0.2, warble=(0.6, 0.5)),
            reverb(4, 0.3, decay=2.6), waveform=25, **out(-7))),
     ("Silvervine Stick Shaman",
-     sound(drop(-12, -14, time=10.0, curve=0, attack=0.8, release=3.0), filt(6, 110, 0.6, res=0.7),
+     sound(drop(5, 3, time=10.0, curve=0, attack=0.8, release=3.0), filt(6, 110, 0.6, res=0.7),
            lfo(1, 1, 0.25, rate=0.2, wave=0), steps(26, 0.4, 5, division=6),
            delay(0.25, 0.6, division=5), reverb(9, 0.45, decay=9), waveform=13, **out(-7))),
     ("Space Cats",
@@ -358,7 +362,7 @@ MEWLARK = [
            reverb(11, 0.5, decay=15), delay(0.35, 0.8, division=5, pingpong=True),
            waveform=16, **out(-7))),
     ("Catnip Breakthrough",
-     sound(drop(-5, 19, time=4.0, curve=0.5), filt(3, 700, 1.0, res=0.3),
+     sound(drop(-12, 10, time=4.0, curve=0.5), filt(3, 700, 1.0, res=0.3),
            env(1, 0.6, attack=3.0, release=1.0, mode=0), reverb(6, 0.35),
            delay(0.3, 0.45, division=4, pingpong=True), waveform=19, **out(-7))),
     ("Squeaky Toy Down",
@@ -370,7 +374,7 @@ MEWLARK = [
            lfo(1, 0, 0.03, rate=20, wave=4), reverb(0, 0.15), waveform=22,
            **out(-7, 0.8, SOFT_CLIP))),
     ("Necrosquid Nightmares",
-     sound(drop(-19, -31, time=7.0, curve=0.2, attack=0.4, release=2.0), filt(7, 300, 0.7, res=0.5),
+     sound(drop(-1, -13, time=7.0, curve=0.2, attack=0.4, release=2.0), filt(7, 300, 0.7, res=0.5),
            lfo(1, 24, 0.5, rate=0.3, wave=0), reverb(9, 0.5, decay=8, bend=-5),
            delay(0.3, 0.65, time=0.45, warble=0.7), waveform=13, **out(-6))),
     ("A Cat's Best Friend",
@@ -389,7 +393,7 @@ MEWLARK = [
            env(24, 0.5, attack=0.3, release=1.0), delay(0.25, 0.35, division=5), reverb(4, 0.25),
            lfo(1, 0, 0.03, rate=5, wave=1), waveform=25, **out(-7))),
     ("Litter Tray Hadron Collider",
-     sound(drop(-24, 24, time=3.0, curve=0.7), filt(6, 300, 0.6, res=0.8),
+     sound(drop(-30, 15, time=3.0, curve=0.7), filt(6, 300, 0.6, res=0.8),
            env(1, 0.8, attack=3.0, release=0.5, mode=0), lfo(1, 0, 0.05, rate=8, wave=2),
            lfo(2, 12, 0.6, rate=0.33, wave=2, unipolar=True), reverb(10, 0.35),
            delay(0.3, 0.4, division=2, pingpong=True), waveform=26, **out(-8))),
@@ -436,7 +440,7 @@ TORVEX_MANUAL_INIT = {
 
 TORVEX = [
     ("A Prankster's Paradise",
-     sound(drop(0, 5, time=1.6, curve=-0.3), steps(0, 0.25, 2, division=4),
+     sound(drop(-3, 2, time=1.6, curve=-0.3), steps(0, 0.25, 2, division=4),
            delay(0.3, 0.4, division=3, pingpong=True), reverb(4, 0.25), waveform=21,
            **out(-7), **sparks(speed=1.3, amount=1.4, duality=1))),
     ("Batshit Crazy Eyes",
@@ -445,7 +449,7 @@ TORVEX = [
            delay(0.3, 0.5, time=0.15, smoothing=1), steps(15, 0.8, 4, division=2),
            waveform=19, **out(-8), **sparks(speed=2, lifetime=0.6, damage=1.5, amount=2))),
     ("Bejesus",
-     sound(drop(19, 24, time=0.9, curve=-0.8, attack=0.0, release=0.3), filt(2, 900, 0.6, drive=0.6),
+     sound(drop(12, 19, time=0.9, curve=-0.8, attack=0.0, release=0.3), filt(2, 900, 0.6, drive=0.6),
            reverb(7, 0.35, decay=5), waveform=22, **out(-8, 0.8, SOFT_CLIP), **sparks(speed=1.6, damage=1.6))),
     ("Big Thunda Rollin",
      sound(drop(-12, -30, time=5.0, curve=0.2, attack=0.08, release=2.5), filt(3, 300, 1.0, res=0.2, drive=0.4),
@@ -457,7 +461,7 @@ TORVEX = [
            env(1, -0.5, attack=0.05, release=1.2), reverb(1, 0.15), waveform=4,
            **out(-10), **sparks(amount=0.8))),
     ("Cat Golem",
-     sound(drop(-12, -17, time=4.0, curve=0.2, octave=-1, attack=0.05, release=1.0),
+     sound(drop(-7, -12, time=4.0, curve=0.2, attack=0.05, release=1.0),
            filt(6, 70, 0.5, res=0.6, drive=0.6), reverb(9, 0.35), waveform=14,
            **out(-6, 0.7, PUNCH), **sparks(speed=0.6, damage=2, amount=0.7))),
     ("Cats Scrap",
@@ -519,7 +523,7 @@ TORVEX = [
            steps(25, 0.5, 3, division=3), lfo(1, 0, 0.03, rate=5.5, wave=0),
            reverb(7, 0.45, decay=6), waveform=19, **out(-6), **sparks(speed=0.9, lifetime=1.8))),
     ("Mau",
-     sound(drop(14, 10, time=1.0, curve=-0.3), reverb(3, 0.15), waveform=10, **out(-6))),
+     sound(drop(0, -4, time=1.0, curve=-0.3), reverb(3, 0.15), waveform=10, **out(-6))),
     ("Maybe Duplicate",
      sound(drop(5, 0, time=1.4, curve=-0.3), stereo_delay(0.03, 0.045, 0.5, 0.1), waveform=27,
            **out(-7), **sparks(duality=1))),
@@ -558,7 +562,7 @@ TORVEX = [
            reverb(6, 0.4), delay(0.2, 0.3, time=0.35), waveform=22,
            **out(-8, 0.7, PUNCH), **sparks(speed=1.5, amount=1.8, duality=1))),
     ("Zucchini Freakout",
-     sound(drop(0, 19, time=0.6, curve=-0.8, attack=0.0), lfo(1, 0, 0.15, rate=16, wave=4),
+     sound(drop(0, 8, time=0.6, curve=-0.8, attack=0.0), lfo(1, 0, 0.15, rate=16, wave=4),
            delay(0.3, 0.45, division=2, pingpong=True), filt(2, 500, 0.5), waveform=23,
            **out(-8), **sparks(speed=2, amount=2, damage=1.4))),
 ]
@@ -603,6 +607,26 @@ def current_file(root_attributes, values):
             + param_lines(values, HOST_ORDER, False, "\r\n") + "\r\n</PARAMETERS>\r\n")
 
 
+# The pitch at which each recording plays at its own speed from middle C, in whole semitones
+# (12 log2 (root / 261.63)). Cat presets give their pitches relative to it, so that 0 is the
+# recording's own voice.
+RECORDING_PITCH = {10: 14, 11: 12, 12: 21, 13: -18, 14: -33, 15: 17, 16: -28, 17: -33, 18: 14, 19: 14,
+                   20: 15, 21: 22, 22: 5, 23: 16, 24: 11, 25: 19, 26: 9, 27: 12, 28: 18, 29: 9}
+
+# Presets whose pitches are absolute: oscillators, and the Mewlark init sound copied as it is.
+ABSOLUTE_PITCH = {"Mewlark Preset"}
+
+
+def at_recording_pitch(name, values):
+    wf = int(values.get("waveform", 0))
+    if wf < 10 or name in ABSOLUTE_PITCH:
+        return values
+    shifted = dict(values)
+    for pid in ("startPitch", "endPitch"):
+        shifted[pid] = values.get(pid, BY_ID[pid][5]) + RECORDING_PITCH[wf]
+    return shifted
+
+
 def build():
     files = {}
     base_named = HOST_ORDER[:23]
@@ -615,12 +639,12 @@ def build():
                      ("presetFormatVersion", "2"), ("valuePrecision", "6")]
     for name, values in MEWLARK:
         named = HOST_ORDER[:90] if name in NINETY else HOST_ORDER[:132]
-        files[f"mewlark/{name}.mlark"] = older_file(mewlark_attrs, values, named)
+        files[f"mewlark/{name}.mlark"] = older_file(mewlark_attrs, at_recording_pitch(name, values), named)
 
     torvex_attrs = [("mewlarkMode", "1"), ("torvexMode", "1"), ("torvexPresetVersion", "2"),
                     ("product", "Torvex"), ("presetFormatVersion", "2"), ("valuePrecision", "6")]
     for name, values in TORVEX:
-        files[f"torvex/{name}.torvx"] = older_file(torvex_attrs, values, HOST_ORDER)
+        files[f"torvex/{name}.torvx"] = older_file(torvex_attrs, at_recording_pitch(name, values), HOST_ORDER)
 
     clean = dict(TORVEX_MANUAL_INIT, torvexSparkDamage=0)
     clean_attrs = torvex_attrs + [("torvexScoreToken", score_token(0)), ("torvexPlayerToken", ""),
