@@ -92,3 +92,90 @@ static void BM_EffectsIdleAdvance (benchmark::State& state)
                                                        benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_EffectsIdleAdvance);
+
+//==============================================================================
+// The whole Mewlark engine through the processor: a cat waveform with grains, every
+// modulation source on a target, the vowel filter with its auto-mod, the left/right delay
+// and the reverb with predelay, bend and width.
+#include "QuiboltAudioProcessor.h"
+
+namespace
+{
+    void setBenchParameter (QuiboltAudioProcessor& p, const char* id, float value)
+    {
+        if (auto* parameter = p.getParameterState().getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void configureFullChain (QuiboltAudioProcessor& p)
+    {
+        p.switchMewlarkMode (true);
+        const std::pair<const char*, float> values[] = {
+            { "waveform", 10.0f }, { "dropTime", 0.8f }, { "dropSync", 0.0f }, { "releaseTime", 0.2f },
+            { "filterType", 7.0f }, { "filterMix", 0.8f }, { "filterCutoff", 1500.0f }, { "filterResonance", 0.5f },
+            { "filterCutoffAlt", 1.0f }, { "filterResonanceAlt", 1.0f }, { "filterDriveAlt", 1.0f }, { "filterMixAlt", 1.0f },
+            { "filterAutoModAmount", 0.5f }, { "filterAutoModRate", 2.0f }, { "filterAutoModShape", 1.0f },
+            { "filterContext", 0.4f },
+            { "delayStereoMode", 1.0f }, { "delayMixL", 0.4f }, { "delayMixR", 0.4f },
+            { "delayFeedbackL", 0.5f }, { "delayFeedbackR", 0.5f }, { "delayDjFilterL", -0.4f }, { "delayDjFilterR", 0.3f },
+            { "delayDjStereoAlt", 1.0f }, { "delayWarbleL", 0.5f }, { "delayWarbleR", 0.5f }, { "delayFeedbackStereoAlt", 1.0f },
+            { "reverbMix", 0.4f }, { "reverbRoom", 8.0f }, { "reverbSizeAlt", 1.0f }, { "reverbRoomAlt", 1.0f },
+            { "reverbDecayAlt", 1.0f }, { "reverbMixAlt", 1.0f }, { "reverbBend", 5.0f }, { "reverbPredelay", 0.05f },
+            { "reverbWidth", 1.4f },
+            { "lfo1Depth", 0.3f }, { "lfo1Target", 1.0f }, { "lfo2Depth", 0.3f }, { "lfo2Target", 14.0f },
+            { "lfo3Depth", 0.4f }, { "lfo3Target", 5.0f }, { "lfo4Depth", 0.5f }, { "lfo4Target", 22.0f },
+            { "lfo4Wave", 4.0f }, { "modEnvAmount", 0.5f }, { "modEnvTarget", 2.0f },
+            { "stepDepth", 0.3f }, { "stepTarget", 19.0f },
+        };
+        for (const auto& v : values)
+            setBenchParameter (p, v.first, v.second);
+        p.prepareToPlay (benchRate, benchBlock);
+    }
+}
+
+// A new note every second, the chain always busy: audio seconds per wall-clock second.
+static void BM_FullChainRendered (benchmark::State& state)
+{
+    QuiboltAudioProcessor processor;
+    configureFullChain (processor);
+    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::MidiBuffer noteOn, none;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    const int blocksPerNote = (int) (benchRate / benchBlock);
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, block++ % blocksPerNote == 0 ? noteOn : none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * benchBlock / benchRate,
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_FullChainRendered);
+
+// The same patch once the chain has gone idle: a skipped block (modulation ticks and phases).
+static void BM_FullChainIdleBlock (benchmark::State& state)
+{
+    QuiboltAudioProcessor processor;
+    configureFullChain (processor);
+    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::MidiBuffer none;
+
+    for (int b = 0; b < 100000 && ! processor.areEffectsIdle(); ++b)
+        processor.processBlock (buffer, none);
+
+    if (! processor.areEffectsIdle())
+        state.SkipWithError ("the chain never went idle");
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * benchBlock / benchRate,
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_FullChainIdleBlock);

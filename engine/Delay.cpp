@@ -160,8 +160,15 @@ void processDelayStage (float& left, float& right, const ParameterSnapshot& snap
     const auto t = computeDelayTargets (snapshot, targets, state, sampleRate, bpm);
     const auto& d = t.settings;
 
-    state.delaySamplesL += (t.samplesL - state.delaySamplesL) * (double) delaySmoothingCoefficient (sampleRate, d.modeL);
-    state.delaySamplesR += (t.samplesR - state.delaySamplesR) * (double) delaySmoothingCoefficient (sampleRate, d.modeR);
+    if (state.glideRate != sampleRate)
+    {
+        for (int mode = 0; mode < 3; ++mode)
+            state.glideCoefficients[mode] = delaySmoothingCoefficient (sampleRate, mode);
+        state.glideRate = sampleRate;
+    }
+
+    state.delaySamplesL += (t.samplesL - state.delaySamplesL) * (double) state.glideCoefficients[juce::jlimit (0, 2, d.modeL)];
+    state.delaySamplesR += (t.samplesR - state.delaySamplesR) * (double) state.glideCoefficients[juce::jlimit (0, 2, d.modeR)];
 
     float yL = readDelayLine (state.delayLineL, state.delayWriteIndex, state.delaySamplesL);
     float yR = readDelayLine (state.delayLineR, state.delayWriteIndex, state.delaySamplesR);

@@ -29,6 +29,8 @@ struct EffectsState
     double warblePhaseR = 0.25;
     float djStateL = 0.0f;
     float djStateR = 0.0f;
+    double glideRate = 0.0;             // the rate glideCoefficients were computed for
+    float glideCoefficients[3] {};      // per-sample glide coefficient of each smoothing mode
 
     // Filter auto-mod
     double autoModPhase = 0.0;

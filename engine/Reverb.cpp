@@ -40,8 +40,10 @@ float readBendLine (const std::vector<float>& line, int writeIndex, float delayS
     while (p < 0.0)
         p += length;
 
-    const auto i = (size_t) p % line.size();
-    const auto next = (i + 1) % line.size();
+    auto i = (size_t) p;
+    if (i >= line.size())
+        i %= line.size();
+    const auto next = i + 1 < line.size() ? i + 1 : 0;
     return line[i] + (line[next] - line[i]) * (float) (p - std::floor (p));
 }
 

@@ -394,6 +394,12 @@ TEST (EffectsState, RePreparesOnceOnARateChange)
     EXPECT_EQ (f.state.delayWriteIndex, 1);
     EXPECT_EQ (f.state.delayLineL[0], 0.0f);
 
+    // A rate below 8 kHz runs at 8 kHz: prepared once, not on every sample.
+    f.process (l, r, 4000.0);
+    f.process (l, r, 4000.0);
+    EXPECT_EQ (f.state.preparedSampleRate, 8000.0);
+    EXPECT_EQ (f.state.delayWriteIndex, 2);
+
     // An unprepared state prepares itself on its first sample.
     EffectsState fresh;
     l = r = 0.0f;
