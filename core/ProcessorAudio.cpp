@@ -529,7 +529,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     //==========================================================================
     auto gains = limiterGains;
     float blockPeak = 0.0f;
-    std::array<float, numModulationTargets> targets {};
+    ModulationTargets targets {};
     const bool logoClipsPlaying = oneShotSamples[mewlarkLogoSound].playing || oneShotSamples[mewlarkOnSound].playing
                                || oneShotSamples[mewlarkOffSound].playing;
     const bool gameClipsPlaying = std::any_of (oneShotSamples.begin() + torvexEnteringSound, oneShotSamples.end(),
@@ -551,9 +551,9 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             tickModulation (snapshot, modulation, rate, blockTempo, targets.data());
 
-            auto s = currentVoice.active ? renderVoiceSample (currentVoice, snapshot, targets.data(), rate, catSamples.data())
+            auto s = currentVoice.active ? renderVoiceSample (currentVoice, snapshot, targets, rate, catSamples.data())
                                          : 0.0f;
-            const auto t = tailVoice.active ? renderVoiceSample (tailVoice, snapshot, targets.data(), rate, catSamples.data())
+            const auto t = tailVoice.active ? renderVoiceSample (tailVoice, snapshot, targets, rate, catSamples.data())
                                             : 0.0f;
             tailLastSample = t;
             s += t;

@@ -252,6 +252,8 @@ private:
     bool effectsIdle = false;
     int64_t idleSampleCount = 0;
 
+    friend struct ProcessorTestAccess; // white-box access for the engine's tests
+
     void consumeRequests() noexcept;
     void beginStopFade() noexcept;
     void wakeFromIdle() noexcept;
