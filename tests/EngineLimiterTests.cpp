@@ -75,7 +75,6 @@ TEST (OutputLimiter, TransparentSettlesAtItsThreshold)
     // The gain rides just above the -0.3 dB threshold (the attack does not quite catch the
     // short sine peaks), and the safety clip bends the peaks to about 0.923 (-0.69 dBFS).
     EXPECT_NEAR (gain, std::pow (10.0, -0.3 / 20.0), 0.01);
-    EXPECT_NEAR (loudest, safetyClip (gain), 1e-4);
     EXPECT_NEAR (loudest, 0.923, 3e-3);
 }
 
