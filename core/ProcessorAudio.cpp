@@ -536,6 +536,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                                                [] (const auto& s) { return s.playing; });
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto rateAsFloat = (float) rate;
+    LimiterSettings activeLimiter, previousLimiter;
 
     auto writeSample = [&] (int i, float left, float right)
     {
@@ -575,17 +576,26 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             if (mewlark && ! stopMuteActive)
                 blockPeak = std::max ({ blockPeak, std::abs (left), std::abs (right) });
 
-            writeSample (i, left, right);
+            // Clips before the output stage, mixed into the buffer and read back from it
+            if (oneShotSamples[baseLogoSound].playing || logoClipsPlaying)
+            {
+                writeSample (i, left, right);
+                if (oneShotSamples[baseLogoSound].playing)
+                    mixOneShotSlot (oneShotSamples[baseLogoSound], baseLogoGain, buffer, i, rate);
+                if (logoClipsPlaying)
+                    for (int slot = mewlarkLogoSound; slot <= mewlarkOffSound; ++slot)
+                        mixOneShotSlot (oneShotSamples[(size_t) slot], 1.0f, buffer, i, rate);
 
-            // Clips before the output stage
-            mixOneShotSlot (oneShotSamples[baseLogoSound], baseLogoGain, buffer, i, rate);
-            if (logoClipsPlaying)
-                for (int slot = mewlarkLogoSound; slot <= mewlarkOffSound; ++slot)
-                    mixOneShotSlot (oneShotSamples[(size_t) slot], 1.0f, buffer, i, rate);
+                left = numChannels > 0 ? channels[0][i] : 0.0f;
+                right = numChannels > 1 ? channels[1][i] : left;
+            }
+            else
+            {
+                left = numChannels > 0 ? left : 0.0f;
+                right = numChannels > 1 ? right : left;
+            }
 
             // Output gain, limiter and stop fade
-            left = numChannels > 0 ? channels[0][i] : 0.0f;
-            right = numChannels > 1 ? channels[1][i] : left;
 
             auto gain = outputGainSmoother.getNextValue();
             if (mewlark)
@@ -595,12 +605,15 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
             const auto amount = limiterAmountSmoother.getNextValue();
 
+            updateLimiterSettings (activeLimiter, activeLimiterMode, amount, rateAsFloat);
+
             if (limiterFadePosition < limiterFadeLength)
             {
+                updateLimiterSettings (previousLimiter, previousLimiterMode, amount, rateAsFloat);
                 auto previousLeft = left, previousRight = right;
                 auto currentLeft = left, currentRight = right;
-                applyLimiter (previousLimiterMode, amount, rateAsFloat, previousLeft, previousRight, gains);
-                applyLimiter (activeLimiterMode, amount, rateAsFloat, currentLeft, currentRight, gains);
+                applyLimiter (previousLimiter, previousLeft, previousRight, gains);
+                applyLimiter (activeLimiter, currentLeft, currentRight, gains);
                 const auto w = limiterFadeLength < 2 ? 1.0f
                                                      : (float) limiterFadePosition / (float) (limiterFadeLength - 1);
                 left = previousLeft + (currentLeft - previousLeft) * w;
@@ -609,7 +622,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             }
             else
             {
-                applyLimiter (activeLimiterMode, amount, rateAsFloat, left, right, gains);
+                applyLimiter (activeLimiter, left, right, gains);
             }
 
             if (stopMuteActive)

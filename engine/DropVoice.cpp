@@ -16,6 +16,13 @@ namespace
 
     float wrapUnit (float t) noexcept { return t - std::floor (t); }
 
+    /** envelopeCurve, with its settled end answered inline: most samples of a drop are past
+        the attack and before the release. */
+    inline float settledEnvelope (float x, float curve) noexcept
+    {
+        return x >= 1.0f ? 1.0f : envelopeCurve (x, curve);
+    }
+
     float pulseShape (float t, float dt, float width) noexcept
     {
         return (t < width ? 1.0f : -1.0f) + polyBlep (t, dt) - polyBlep (wrapUnit (t - width), dt);
@@ -102,7 +109,8 @@ float renderOscillatorShape (int shape, double phase, float increment, uint32_t&
 {
     const auto t = (float) (phase - std::floor (phase));
     const auto dt = std::clamp (std::abs (increment), 1.0e-6f, 0.49f);
-    const auto b = std::clamp ((dt - 0.12f) / 0.16f, 0.0f, 1.0f);
+    // Blend toward a plain sine near the top of the band: 0 at low pitch, 1 from 0.28 cycles per sample.
+    const auto sineBlend = [dt] { return std::clamp ((dt - 0.12f) / 0.16f, 0.0f, 1.0f); };
 
     switch (std::clamp (shape, 0, 9))
     {
@@ -113,7 +121,7 @@ float renderOscillatorShape (int shape, double phase, float increment, uint32_t&
         {
             const auto s = std::sin (twoPiF * t);
             const auto triangle = 1.0f - 4.0f * std::abs (t - 0.5f);
-            return triangle + (s - triangle) * b;
+            return triangle + (s - triangle) * sineBlend();
         }
 
         case 2:
@@ -138,7 +146,7 @@ float renderOscillatorShape (int shape, double phase, float increment, uint32_t&
         {
             const auto s = std::sin (twoPiF * t);
             const auto folded = foldTriangle (2.35f * s);
-            return folded + (s - folded) * b;
+            return folded + (s - folded) * sineBlend();
         }
 
         case 8:
@@ -247,12 +255,12 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
 
     // Envelope: the release closes the last releaseTime seconds of the drop
     const auto a = voice.attackTimeGlide > 1.0e-6f
-                       ? envelopeCurve ((float) ((double) voice.elapsedSamples / sampleRate) / voice.attackTimeGlide,
-                                        voice.attackCurveGlide)
+                       ? settledEnvelope ((float) ((double) voice.elapsedSamples / sampleRate) / voice.attackTimeGlide,
+                                          voice.attackCurveGlide)
                        : 1.0f;
     const auto r = voice.releaseTimeGlide > 1.0e-6f
-                       ? envelopeCurve (std::max (0.0f, (1.0f - p) * voice.dropTimeGlide) / voice.releaseTimeGlide,
-                                        voice.releaseCurveGlide)
+                       ? settledEnvelope (std::max (0.0f, (1.0f - p) * voice.dropTimeGlide) / voice.releaseTimeGlide,
+                                          voice.releaseCurveGlide)
                        : 1.0f;
     auto amp = std::min (a, r) * voice.velocity * 0.88f;
 

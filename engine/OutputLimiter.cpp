@@ -10,12 +10,12 @@ namespace
     constexpr float safetyCeiling = 0.94406086f;
     constexpr float softClipCeiling = 0.89125097f;
 
-    struct PeakModeSettings
+    struct PeakModeConstants
     {
         float attackSeconds, releaseSeconds, thresholdDbAtZero, thresholdDbRange;
     };
 
-    constexpr PeakModeSettings peakModes[2] = {
+    constexpr PeakModeConstants peakModes[2] = {
         { 0.0018f, 0.105f, -0.3f, 3.7f },   // Transparent
         { 0.00045f, 0.028f, -0.5f, 5.5f },  // Punch
     };
@@ -43,39 +43,64 @@ float softClipSample (float x, float knee, float ceiling) noexcept
     return std::copysign (y, x);
 }
 
-void applyLimiter (int mode, float amount, float sampleRate, float& left, float& right, LimiterGains& gains) noexcept
+void updateLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept
 {
-    mode = std::clamp (mode, 0, 2);
-    amount = std::clamp (amount, 0.0f, 1.0f);
+    if (settings.mode == mode && settings.amount == amount && settings.sampleRate == sampleRate)
+        return;
 
+    settings.mode = mode;
+    settings.amount = amount;
+    settings.sampleRate = sampleRate;
+
+    const auto m = std::clamp (mode, 0, 2);
+    const auto a = std::clamp (amount, 0.0f, 1.0f);
+
+    if (m == limiterSoftClip)
+    {
+        settings.softClipKnee = 0.84f - 0.27999997f * a;
+        return;
+    }
+
+    const auto& constants = peakModes[m];
+    const auto rate = std::max (sampleRate, 8000.0f);
+    settings.attackCoefficient = std::exp (-1.0f / (rate * constants.attackSeconds));
+    settings.releaseCoefficient = std::exp (-1.0f / (rate * constants.releaseSeconds));
+
+    const auto thresholdDb = constants.thresholdDbAtZero - constants.thresholdDbRange * a;
+    settings.threshold = thresholdDb <= -100.0f ? 0.0f : std::pow (10.0f, thresholdDb * 0.05f);
+}
+
+void applyLimiter (const LimiterSettings& settings, float& left, float& right, LimiterGains& gains) noexcept
+{
     if (! std::isfinite (left))
         left = 0.0f;
     if (! std::isfinite (right))
         right = 0.0f;
 
+    const auto mode = std::clamp (settings.mode, 0, 2);
+
     if (mode == limiterSoftClip)
     {
-        const auto knee = 0.84f - 0.27999997f * amount;
-        left = softClipSample (left, knee, softClipCeiling);
-        right = softClipSample (right, knee, softClipCeiling);
+        left = softClipSample (left, settings.softClipKnee, softClipCeiling);
+        right = softClipSample (right, settings.softClipKnee, softClipCeiling);
         return;
     }
 
-    const auto& settings = peakModes[mode];
-    const auto rate = std::max (sampleRate, 8000.0f);
-    const auto attack = std::exp (-1.0f / (rate * settings.attackSeconds));
-    const auto release = std::exp (-1.0f / (rate * settings.releaseSeconds));
-
-    const auto thresholdDb = settings.thresholdDbAtZero - settings.thresholdDbRange * amount;
-    const auto threshold = thresholdDb <= -100.0f ? 0.0f : std::pow (10.0f, thresholdDb * 0.05f);
-
+    const auto threshold = settings.threshold;
     const auto peak = std::max (std::abs (left), std::abs (right));
     const auto target = peak > threshold ? threshold / std::max (peak, 1.0e-9f) : 1.0f;
 
     auto g = gains[(size_t) mode];
-    g = target + (g - target) * (g > target ? attack : release);
+    g = target + (g - target) * (g > target ? settings.attackCoefficient : settings.releaseCoefficient);
     gains[(size_t) mode] = g;
 
     left = safetyClip (left * g);
     right = safetyClip (right * g);
+}
+
+void applyLimiter (int mode, float amount, float sampleRate, float& left, float& right, LimiterGains& gains) noexcept
+{
+    LimiterSettings settings;
+    updateLimiterSettings (settings, mode, amount, sampleRate);
+    applyLimiter (settings, left, right, gains);
 }

@@ -17,5 +17,23 @@ enum LimiterMode
     becomes 0 before anything else, so it never reaches the gain state. */
 void applyLimiter (int mode, float amount, float sampleRate, float& left, float& right, LimiterGains& gains) noexcept;
 
+/** The per-call constants of applyLimiter for one mode, amount and rate. A caller that runs
+    many samples with the same settings computes them once and gets the same results. */
+struct LimiterSettings
+{
+    int mode = limiterSoftClip;
+    float amount = -1.0f;       // as given, before clamping: the key of the cached values
+    float sampleRate = 0.0f;
+    float softClipKnee = 0.84f;
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    float threshold = 1.0f;
+};
+
+/** Recomputes the settings only when the mode, amount or rate differ from those they hold. */
+void updateLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept;
+
+void applyLimiter (const LimiterSettings& settings, float& left, float& right, LimiterGains& gains) noexcept;
+
 /** Identity up to the knee, then an exponential bend toward the ceiling. */
 float softClipSample (float x, float knee, float ceiling) noexcept;
