@@ -550,7 +550,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         for (int i = first; i < end; ++i)
         {
-            tickModulation (snapshot, modulation, rate, blockTempo, targets.data());
+            tickModulation (snapshot, modulation, rate, blockTempo, targets);
 
             auto s = currentVoice.active ? renderVoiceSample (currentVoice, snapshot, targets, rate, catSamples.data())
                                          : 0.0f;
@@ -564,7 +564,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             auto right = s;
 
             if (mewlark && ! stopMuteActive)
-                processEffectsSample (left, right, snapshot, targets.data(), effects, rate, blockTempo);
+                processEffectsSample (left, right, snapshot, targets, effects, rate, blockTempo);
 
             if (stopMuteActive && ! currentVoice.active && ! tailVoice.active && ! tailFadeActive
                 && stopFadeRemaining <= 0)
