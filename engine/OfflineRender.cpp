@@ -126,8 +126,11 @@ namespace
         resetModulationState (modulation);
         ModulationTargets targets {};
 
+        // Outside the Mewlark edition the chain is the voice, the gain and the limiter alone, as
+        // on the audio thread: the targets stay 0 and the effects never run.
         auto effects = std::make_unique<EffectsState>();
-        prepareEffects (*effects, rate);
+        if (mewlark)
+            prepareEffects (*effects, rate);
 
         LimiterGains limiterGains { 1.0f, 1.0f };
 
@@ -155,12 +158,14 @@ namespace
 
             for (int i = 0; i < n; ++i)
             {
-                tickModulation (snapshot, modulation, rate, bpm, targets);
+                if (mewlark)
+                    tickModulation (snapshot, modulation, rate, bpm, targets);
 
                 float l = renderVoiceSample (voice, snapshot, targets, rate, closure.catRows);
                 float r = l;
 
-                processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);
+                if (mewlark)
+                    processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);
 
                 const float gain = mewlark ? outputGainFor (snapshot.outputGain + 12.0f * targets[modTargetOutput])
                                            : fixedGain;
