@@ -59,7 +59,7 @@ static void BM_EffectsChainFull (benchmark::State& state)
     {
         for (int i = 0; i < benchBlock; ++i)
         {
-            targets[1] = (float) std::sin (phase * 0.01);
+            targets[1] = (float) (phase - 0.5) * 0.1f;     // a little cutoff movement
             phase += 220.0 / benchRate;
             phase -= std::floor (phase);
             float left = (float) (2.0 * phase - 1.0) * 0.5f, right = left;

@@ -20,7 +20,7 @@ namespace
     DelaySettings computeDelaySettings (const ParameterSnapshot& s, const float* targets, double bpm) noexcept
     {
         DelaySettings d;
-        const auto synced = (float) divisionToSeconds (s.delayDivision, bpm);
+        const auto synced = s.delaySync ? (float) divisionToSeconds (s.delayDivision, bpm) : 0.0f;
 
         if (s.delayStereoMode)
         {
@@ -114,18 +114,44 @@ float readDelayLine (const std::vector<float>& line, int writeIndex, double dela
     return line[i] + (line[next] - line[i]) * (float) (p - std::floor (p));
 }
 
+float djFilterCoefficient (double sampleRate, float amount) noexcept
+{
+    const double corner = amount < 0.0f ? 18000.0 - 17750.0 * (double) std::abs (amount)
+                                        : 30.0 + 4970.0 * (double) amount;
+    return (float) std::exp (-juce::MathConstants<double>::twoPi * corner / sampleRate);
+}
+
+namespace
+{
+    inline float applyDjFilter (float x, float amount, float c, float& memory) noexcept
+    {
+        memory += (1.0f - c) * (x - memory);
+        return amount < 0.0f ? memory : x - memory;
+    }
+
+    // The DJ filter with its coefficient kept while the amount and the rate stay the same.
+    inline float cachedDjFilter (double sampleRate, float x, float amount, float& memory, DjFilterCache& cache) noexcept
+    {
+        if (std::abs (amount) <= 0.001f)
+            return x;
+
+        if (cache.amount != amount || cache.rate != sampleRate)
+        {
+            cache.amount = amount;
+            cache.rate = sampleRate;
+            cache.coefficient = djFilterCoefficient (sampleRate, amount);
+        }
+
+        return applyDjFilter (x, amount, cache.coefficient, memory);
+    }
+}
+
 float djFilter (double sampleRate, float x, float amount, float& memory) noexcept
 {
-    const float magnitude = std::abs (amount);
-
-    if (magnitude <= 0.001f)
+    if (std::abs (amount) <= 0.001f)
         return x;
 
-    const double corner = amount < 0.0f ? 18000.0 - 17750.0 * (double) magnitude
-                                        : 30.0 + 4970.0 * (double) amount;
-    const auto c = (float) std::exp (-juce::MathConstants<double>::twoPi * corner / sampleRate);
-    memory += (1.0f - c) * (x - memory);
-    return amount < 0.0f ? memory : x - memory;
+    return applyDjFilter (x, amount, djFilterCoefficient (sampleRate, amount), memory);
 }
 
 float delaySmoothingCoefficient (double sampleRate, int mode) noexcept
@@ -172,8 +198,8 @@ void processDelayStage (float& left, float& right, const ParameterSnapshot& snap
 
     float yL = readDelayLine (state.delayLineL, state.delayWriteIndex, state.delaySamplesL);
     float yR = readDelayLine (state.delayLineR, state.delayWriteIndex, state.delaySamplesR);
-    yL = djFilter (sampleRate, yL, d.djL, state.djStateL);
-    yR = djFilter (sampleRate, yR, d.djR, state.djStateR);
+    yL = cachedDjFilter (sampleRate, yL, d.djL, state.djStateL, state.djCacheL);
+    yR = cachedDjFilter (sampleRate, yR, d.djR, state.djStateR, state.djCacheR);
 
     float writeL, writeR;
 

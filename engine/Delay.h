@@ -34,6 +34,9 @@ float readDelayLine (const std::vector<float>& line, int writeIndex, double dela
     5 kHz), nothing within 0.001 of the centre. */
 float djFilter (double sampleRate, float x, float amount, float& memory) noexcept;
 
+/** The DJ filter's one-pole coefficient e^(-2 pi fc / rate) for an amount beyond 0.001. */
+float djFilterCoefficient (double sampleRate, float amount) noexcept;
+
 /** Per-sample glide coefficient of a delay time: 4 ms for Jump, 80 ms for Fade, else 20 ms. */
 float delaySmoothingCoefficient (double sampleRate, int mode) noexcept;
 

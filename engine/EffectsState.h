@@ -2,10 +2,19 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 struct ParameterSnapshot;
+
+/** A coefficient kept for the inputs it was computed from (amount and rate). */
+struct DjFilterCache
+{
+    float amount = 0.0f;
+    double rate = 0.0;
+    float coefficient = 0.0f;
+};
 
 /** The effects chain's running state: filter, delay and reverb memories, lines and phases.
 
@@ -19,6 +28,8 @@ struct EffectsState
     float formantStates[8] {};          // formant 1 L, formant 1 R, formant 2 L, formant 2 R (2 each)
     std::vector<float> combLineL, combLineR;
     int combWriteIndex = 0;
+    float driveCacheK = 1.0f;           // drive factor of driveCacheNorm
+    float driveCacheNorm = std::tanh (1.0f);
 
     // Delay
     std::vector<float> delayLineL, delayLineR;
@@ -29,6 +40,7 @@ struct EffectsState
     double warblePhaseR = 0.25;
     float djStateL = 0.0f;
     float djStateR = 0.0f;
+    DjFilterCache djCacheL, djCacheR;   // DJ filter coefficients for the current amounts
     double glideRate = 0.0;             // the rate glideCoefficients were computed for
     float glideCoefficients[3] {};      // per-sample glide coefficient of each smoothing mode
 

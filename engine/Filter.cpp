@@ -153,7 +153,13 @@ void processFilterStage (float& left, float& right, const ParameterSnapshot& sna
 
     // 5. Drive
     const float k = 1.0f + 9.0f * juce::jlimit (0.0f, 1.0f, 0.75f * driveContext + snapshot.filterDrive + 0.5f * targets[2]);
-    const float norm = std::max (std::tanh (k), 0.001f);
+    if (k != state.driveCacheK)
+    {
+        state.driveCacheK = k;
+        state.driveCacheNorm = std::max (std::tanh (k), 0.001f);
+    }
+
+    const float norm = state.driveCacheNorm;
     const float satL = std::tanh (k * inL) / norm;
     const float satR = std::tanh (k * inR) / norm;
 
