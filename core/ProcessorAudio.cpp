@@ -550,7 +550,9 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         for (int i = first; i < end; ++i)
         {
-            tickModulation (snapshot, modulation, rate, blockTempo, targets);
+            // Outside Mewlark the targets stay 0 and the modulation stands still.
+            if (mewlark)
+                tickModulation (snapshot, modulation, rate, blockTempo, targets);
 
             auto s = currentVoice.active ? renderVoiceSample (currentVoice, snapshot, targets, rate, catSamples.data())
                                          : 0.0f;

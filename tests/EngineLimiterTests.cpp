@@ -162,9 +162,11 @@ TEST (OutputLimiter, NonFiniteInputIsSilencedBeforeTheGainState)
             applyLimiter (mode, 0.5f, 48000.0f, left, right, gains);
             EXPECT_EQ (left, 0.0f) << mode;
             EXPECT_EQ (right, 0.0f);
-            EXPECT_TRUE (std::isfinite (gains[0]) && std::isfinite (gains[1]));
-            EXPECT_GE (gains[0], 0.8f); // recovering toward 1, never pulled by the bad sample
-            EXPECT_GE (gains[1], 0.6f);
+            // The bad sample counts as silence: the active peak mode only recovers toward 1.
+            const auto active = std::clamp (mode, 0, 2);
+            const double releases[2] = { std::exp (-1.0 / (48000.0 * 0.105)), std::exp (-1.0 / (48000.0 * 0.028)) };
+            EXPECT_NEAR (gains[0], active == 0 ? 1.0 + (0.8 - 1.0) * releases[0] : 0.8, 1e-6) << mode;
+            EXPECT_NEAR (gains[1], active == 1 ? 1.0 + (0.6 - 1.0) * releases[1] : 0.6, 1e-6) << mode;
         }
     }
 }
