@@ -10,7 +10,19 @@
 
 namespace
 {
-    constexpr double pi = 3.141592653589793238462643383279502884;
+    constexpr float piF = 3.14159265358979323846f;
+
+    /** llround of a non-negative sample count without a library call: x minus its whole
+        part is exact in floating point, so halves round up exactly as llround does. */
+    template <typename Float>
+    forcedinline int64_t roundToCount (Float x) noexcept
+    {
+        if (! (x >= Float (0) && x < Float (4.0e15)))
+            return x > Float (0) ? (int64_t) 4.0e15 : 0;
+
+        const auto whole = (int64_t) x;
+        return x - (Float) whole >= Float (0.5) ? whole + 1 : whole;
+    }
 
     /** The channel average of the linear interpolation between frames i and i + 1. */
     float interpolatedFrame (const juce::AudioBuffer<float>& buffer, int i, float t) noexcept
@@ -81,14 +93,14 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
 
     const auto attack = (double) juce::jlimit (0.001f, 0.2f, snapshot.grainAttack);
     const auto hold = (double) juce::jlimit (0.001f, 0.25f, snapshot.grainHold);
-    const auto length = std::max ((int64_t) std::llround (std::max (2.0 * attack + hold, 0.003) * rate), (int64_t) 32);
+    const auto length = std::max (roundToCount (std::max (2.0 * attack + hold, 0.003) * rate), (int64_t) 32);
 
     const auto direction = juce::jlimit (-300.0f, 300.0f, 200.0f * targets[modTargetWaveSpacing] + snapshot.waveSpacing);
     const auto spacing = juce::jlimit (25.0f, 300.0f, 100.0f * targets[modTargetGrainSpacing] + snapshot.grainSpacing);
     const auto density = snapshot.waveSpacingAlt
                            ? juce::jlimit (25.0f, 400.0f, 150.0f * targets[modTargetDensity] + snapshot.grainDensity)
                            : 100.0f;
-    const auto interval = std::max ((int64_t) std::llroundf ((float) length * spacing / 100.0f * 100.0f / density),
+    const auto interval = std::max (roundToCount ((float) length * spacing / 100.0f * 100.0f / density),
                                     (int64_t) 8);
 
     const auto playback = juce::jlimit (0.0125f, 32.0f, frequency / std::max (slot.rootHz, 20.0f));
@@ -115,8 +127,8 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
 
     voice.grainCountdown -= 1;
 
-    const auto attackLength = std::max ((int64_t) std::llround (std::max (attack, 0.002) * rate), (int64_t) 2);
-    const auto holdLength = std::max ((int64_t) std::llround (hold * rate), (int64_t) 1);
+    const auto attackLength = std::max (roundToCount (std::max (attack, 0.002) * rate), (int64_t) 2);
+    const auto holdLength = std::max (roundToCount (hold * rate), (int64_t) 1);
     const auto trimStart = slot.trimStart;
     const auto trimEnd = slot.trimEnd;
 
@@ -130,12 +142,12 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
         float window;
 
         if (grain.age < attackLength)
-            window = (float) (0.5 - 0.5 * std::cos (pi * (double) grain.age / (double) attackLength));
+            window = 0.5f - 0.5f * std::cos (piF * (float) grain.age / (float) attackLength);
         else if (grain.age < attackLength + holdLength)
             window = 1.0f;
         else
-            window = (float) (0.5 + 0.5 * std::cos (pi * juce::jlimit (0.0, 1.0, (double) (grain.age - attackLength - holdLength)
-                                                                                      / (double) attackLength)));
+            window = 0.5f + 0.5f * std::cos (piF * std::min (1.0f, (float) (grain.age - attackLength - holdLength)
+                                                                       / (float) attackLength));
 
         if (grain.position < (double) trimStart || grain.position >= (double) (trimEnd - 1))
         {

@@ -2,12 +2,14 @@
 
 #include "ParameterSnapshot.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
+    constexpr float twoPiF = 6.28318530717958647692f;
 
     template <typename T>
     T clampValue (T value, T low, T high) noexcept
@@ -15,9 +17,15 @@ namespace
         return std::min (std::max (value, low), high);
     }
 
-    double fractionalPart (double x) noexcept
+    /** x - floor (x), without a library call for floor: the phases here are small, so a
+        truncation does it (values beyond 2^52 are whole numbers already). */
+    forcedinline double fractionalPart (double x) noexcept
     {
-        return x - std::floor (x);
+        if (! (std::abs (x) < 4.0e15))
+            return 0.0;
+
+        const auto whole = (double) (int64_t) x;
+        return x < whole ? x - whole + 1.0 : x - whole;
     }
 
     /** One LFO's settings, gathered from the snapshot's numbered fields. */
@@ -63,6 +71,101 @@ namespace
 
         return 0.0;
     }
+
+    forcedinline float nextModRandomImpl (uint32_t& state) noexcept
+    {
+        state = state * 1664525u + 1013904223u;
+        return (float) ((double) (state >> 8) / 8388607.5 - 1.0);
+    }
+
+    forcedinline float polariseImpl (float value, bool unipolar) noexcept
+    {
+        const auto v = clampValue (value, -1.0f, 1.0f);
+        return unipolar ? 0.5f * v + 0.5f : v;
+    }
+
+    forcedinline void addToTargetImpl (float* targets, int target, float value) noexcept
+    {
+        auto& slot = targets[clampValue (target, 0, numModTargets - 1)];
+        slot = clampValue (slot + value, -1.0f, 1.0f);
+    }
+
+    forcedinline float smoothRandomValueImpl (double phase, float from, float to) noexcept
+    {
+        const auto x = (float) fractionalPart (phase);
+        return from + (to - from) * (3.0f - 2.0f * x) * x * x;
+    }
+
+    forcedinline float lfoShapeImpl (int wave, double phase, float held) noexcept
+    {
+        const auto x = fractionalPart (phase);
+
+        switch (wave)
+        {
+            case 0:  return std::sin (twoPiF * (float) x);
+            case 1:  return (float) (1.0 - 4.0 * std::abs (x - 0.5));
+            case 2:  return (float) (2.0 * x - 1.0);
+            case 3:  return x < 0.5 ? 1.0f : -1.0f;
+            default: return held;
+        }
+    }
+
+    forcedinline float stepPatternValueImpl (int pattern, int step) noexcept
+    {
+        static constexpr float twoSevenths = 0.2857143f;
+        static constexpr float randomSteps[8] { -0.82f, 0.31f, 0.94f, -0.17f, 0.58f, -0.64f, 0.08f, 0.73f };
+        static constexpr float stairSteps[8]  { -1.0f, -1.0f, -0.33f, -0.33f, 0.33f, 0.33f, 1.0f, 1.0f };
+
+        const auto k = clampValue (step, 0, 7);
+
+        switch (clampValue (pattern, 0, 5))
+        {
+            case 0:  return (float) k * twoSevenths - 1.0f;
+            case 1:  return 1.0f - (float) k * twoSevenths;
+            case 2:  return (k % 2) == 0 ? -1.0f : 1.0f;
+            case 3:  return k < 4 ? 1.0f : -1.0f;
+            case 4:  return randomSteps[k];
+            default: return stairSteps[k];
+        }
+    }
+
+    forcedinline double advanceLfoPhaseImpl (double sampleRate, double bpm, double& phase, bool sync, int division,
+                                             float rateHz, float rateMod, int wave, float& held,
+                                             float& smoothFrom, float& smoothTo, bool& ready,
+                                             uint32_t& randomState) noexcept
+    {
+        if (wave == 5 && ! ready)
+        {
+            smoothFrom = nextModRandomImpl (randomState);
+            smoothTo = nextModRandomImpl (randomState);
+            ready = true;
+        }
+
+        const auto baseRate = sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001)
+                                   : (double) rateHz;
+        const auto multiplier = rateMod == 0.0f ? 1.0 : std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
+        const auto effective = clampValue (multiplier * baseRate, 0.001, std::min (0.499 * sampleRate, 22000.0));
+
+        const auto old = phase;
+        phase += effective / sampleRate;
+
+        if (phase >= 1.0)
+        {
+            phase = fractionalPart (phase);
+
+            if (wave == 4)
+            {
+                held = nextModRandomImpl (randomState);
+            }
+            else if (wave == 5)
+            {
+                smoothFrom = smoothTo;
+                smoothTo = nextModRandomImpl (randomState);
+            }
+        }
+
+        return old;
+    }
 }
 
 //==============================================================================
@@ -72,98 +175,19 @@ void resetModulationState (ModulationState& state) noexcept
     state.modRandomState = modRandomSeed;
 }
 
-float nextModRandom (uint32_t& state) noexcept
-{
-    state = state * 1664525u + 1013904223u;
-    return (float) ((double) (state >> 8) / 8388607.5 - 1.0);
-}
-
-float polarise (float value, bool unipolar) noexcept
-{
-    const auto v = clampValue (value, -1.0f, 1.0f);
-    return unipolar ? 0.5f * v + 0.5f : v;
-}
-
-void addToTarget (float* targets, int target, float value) noexcept
-{
-    auto& slot = targets[clampValue (target, 0, numModTargets - 1)];
-    slot = clampValue (slot + value, -1.0f, 1.0f);
-}
-
-float smoothRandomValue (double phase, float from, float to) noexcept
-{
-    const auto x = (float) fractionalPart (phase);
-    return from + (to - from) * (3.0f - 2.0f * x) * x * x;
-}
-
-float lfoShape (int wave, double phase, float held) noexcept
-{
-    const auto x = fractionalPart (phase);
-
-    switch (wave)
-    {
-        case 0:  return (float) std::sin (twoPi * x);
-        case 1:  return (float) (1.0 - 4.0 * std::abs (x - 0.5));
-        case 2:  return (float) (2.0 * x - 1.0);
-        case 3:  return x < 0.5 ? 1.0f : -1.0f;
-        default: return held;
-    }
-}
-
-float stepPatternValue (int pattern, int step) noexcept
-{
-    static constexpr float twoSevenths = 0.2857143f;
-    static constexpr float randomSteps[8] { -0.82f, 0.31f, 0.94f, -0.17f, 0.58f, -0.64f, 0.08f, 0.73f };
-    static constexpr float stairSteps[8]  { -1.0f, -1.0f, -0.33f, -0.33f, 0.33f, 0.33f, 1.0f, 1.0f };
-
-    const auto k = clampValue (step, 0, 7);
-
-    switch (clampValue (pattern, 0, 5))
-    {
-        case 0:  return (float) k * twoSevenths - 1.0f;
-        case 1:  return 1.0f - (float) k * twoSevenths;
-        case 2:  return (k % 2) == 0 ? -1.0f : 1.0f;
-        case 3:  return k < 4 ? 1.0f : -1.0f;
-        case 4:  return randomSteps[k];
-        default: return stairSteps[k];
-    }
-}
+float nextModRandom (uint32_t& state) noexcept { return nextModRandomImpl (state); }
+float polarise (float value, bool unipolar) noexcept { return polariseImpl (value, unipolar); }
+void addToTarget (float* targets, int target, float value) noexcept { addToTargetImpl (targets, target, value); }
+float smoothRandomValue (double phase, float from, float to) noexcept { return smoothRandomValueImpl (phase, from, to); }
+float lfoShape (int wave, double phase, float held) noexcept { return lfoShapeImpl (wave, phase, held); }
+float stepPatternValue (int pattern, int step) noexcept { return stepPatternValueImpl (pattern, step); }
 
 double advanceLfoPhase (double sampleRate, double bpm, double& phase, bool sync, int division,
                         float rateHz, float rateMod, int wave, float& held,
                         float& smoothFrom, float& smoothTo, bool& ready, uint32_t& randomState) noexcept
 {
-    if (wave == 5 && ! ready)
-    {
-        smoothFrom = nextModRandom (randomState);
-        smoothTo = nextModRandom (randomState);
-        ready = true;
-    }
-
-    const auto baseRate = sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001)
-                               : (double) rateHz;
-    const auto multiplier = std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
-    const auto effective = clampValue (multiplier * baseRate, 0.001, std::min (0.499 * sampleRate, 22000.0));
-
-    const auto old = phase;
-    phase += effective / sampleRate;
-
-    if (phase >= 1.0)
-    {
-        phase -= std::floor (phase);
-
-        if (wave == 4)
-        {
-            held = nextModRandom (randomState);
-        }
-        else if (wave == 5)
-        {
-            smoothFrom = smoothTo;
-            smoothTo = nextModRandom (randomState);
-        }
-    }
-
-    return old;
+    return advanceLfoPhaseImpl (sampleRate, bpm, phase, sync, division, rateHz, rateMod, wave, held,
+                                smoothFrom, smoothTo, ready, randomState);
 }
 
 //==============================================================================
@@ -188,8 +212,8 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
     const auto stepRate = s.stepSync ? 1.0 / std::max (divisionToSeconds (s.stepDivision, bpm), 0.001)
                                      : (double) s.stepRate;
     state.stepPhase = fractionalPart (state.stepPhase + stepRate / sampleRate);
-    const auto stepIndex = clampValue ((int) std::floor (state.stepPhase * 8.0), 0, 7);
-    const auto step = stepPatternValue (s.stepPattern, stepIndex) * s.stepDepth;
+    const auto stepIndex = clampValue ((int) (state.stepPhase * 8.0), 0, 7);   // the phase is 0..1
+    const auto step = stepPatternValueImpl (s.stepPattern, stepIndex) * s.stepDepth;
 
     LfoSettings lfos[ModulationState::numLfos];
     gatherLfos (s, lfos);
@@ -223,36 +247,36 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
 
         if (lfo.wave == smoothRandomWave && ! state.lfoSmoothReady[n])
         {
-            state.lfoSmoothFrom[n] = nextModRandom (state.modRandomState);
-            state.lfoSmoothTo[n] = nextModRandom (state.modRandomState);
+            state.lfoSmoothFrom[n] = nextModRandomImpl (state.modRandomState);
+            state.lfoSmoothTo[n] = nextModRandomImpl (state.modRandomState);
             state.lfoSmoothReady[n] = true;
         }
 
         const auto segmentFrom = state.lfoSmoothFrom[n];
         const auto segmentTo = state.lfoSmoothTo[n];
 
-        const auto phase = advanceLfoPhase (sampleRate, bpm, state.lfoPhases[n], lfo.sync, lfo.division, lfo.rate,
+        const auto phase = advanceLfoPhaseImpl (sampleRate, bpm, state.lfoPhases[n], lfo.sync, lfo.division, lfo.rate,
                                             rateMods[n], lfo.wave, state.lfoHeldValues[n], state.lfoSmoothFrom[n],
                                             state.lfoSmoothTo[n], state.lfoSmoothReady[n], state.modRandomState);
 
         const auto value = lfo.wave == smoothRandomWave
-                             ? smoothRandomValue (phase, segmentFrom, segmentTo)
-                             : lfoShape (lfo.wave, phase + (double) lfo.phase / 360.0, state.lfoHeldValues[n]);
+                             ? smoothRandomValueImpl (phase, segmentFrom, segmentTo)
+                             : lfoShapeImpl (lfo.wave, phase + (double) lfo.phase / 360.0, state.lfoHeldValues[n]);
 
-        outputs[n] = polarise (value, lfo.unipolar);
+        outputs[n] = polariseImpl (value, lfo.unipolar);
         state.lfoLastOutputs[n] = outputs[n];
     }
 
     // Targets: the LFOs in order, then the envelope, then the step pattern.
     for (int n = 0; n < ModulationState::numLfos; ++n)
         if (! isLfoRateTarget (lfos[n].target))
-            addToTarget (targets, lfos[n].target, outputs[n] * lfos[n].depth);
+            addToTargetImpl (targets, lfos[n].target, outputs[n] * lfos[n].depth);
 
     if (! isLfoRateTarget (s.modEnvTarget))
-        addToTarget (targets, s.modEnvTarget, envelope);
+        addToTargetImpl (targets, s.modEnvTarget, envelope);
 
     if (! isLfoRateTarget (s.stepTarget))
-        addToTarget (targets, s.stepTarget, step);
+        addToTargetImpl (targets, s.stepTarget, step);
 
     return targets;
 }

@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+
+#include "DropVoice.h"
+#include "ModulationState.h"
+#include "ParameterSnapshot.h"
+#include "QuiboltAudioProcessor.h"
+
+namespace
+{
+    constexpr double benchRate = 48000.0;
+    constexpr int benchBlock = 512;
+
+    void setParameter (QuiboltAudioProcessor& processor, const char* id, float value)
+    {
+        if (auto* parameter = processor.getParameterState().getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** A long drop on cat row 0 with the edition's default grains, four LFOs and the step
+        pattern moving pitch, grain spacing, drop curve, LFO 1's rate and the output, and the
+        envelope cycling. With dense set, the grains are packed (spacing 25 % at 150 %
+        density, about six overlapping) and jitter and spread are on. */
+    void setMewlarkDrop (QuiboltAudioProcessor& processor, bool dense)
+    {
+        processor.switchMewlarkMode (true);
+        const std::pair<const char*, float> values[] = {
+            { "waveform", 10.0f }, { "dropSync", 0.0f }, { "dropTime", 10.0f }, { "startPitch", 0.0f }, { "endPitch", -24.0f },
+            { "lfo1Rate", 3.0f }, { "lfo1Depth", 0.3f }, { "lfo1Target", 0.0f },  { "lfo1Wave", 0.0f },
+            { "lfo2Rate", 0.7f }, { "lfo2Depth", 0.5f }, { "lfo2Target", 8.0f },  { "lfo2Wave", 5.0f },
+            { "lfo3Rate", 5.0f }, { "lfo3Depth", 0.4f }, { "lfo3Target", 7.0f },  { "lfo3Wave", 4.0f },
+            { "lfo4Rate", 1.3f }, { "lfo4Depth", 0.6f }, { "lfo4Target", 12.0f }, { "lfo4Wave", 1.0f },
+            { "modEnvAmount", 0.5f }, { "modEnvMode", 2.0f }, { "modEnvTarget", 18.0f },
+            { "stepDepth", 0.4f }, { "stepPattern", 4.0f }, { "stepTarget", 6.0f },
+        };
+        for (const auto& [id, value] : values)
+            setParameter (processor, id, value);
+
+        if (dense)
+        {
+            const std::pair<const char*, float> grains[] = {
+                { "grainSpacing", 25.0f }, { "grainAttackAlt", 1.0f }, { "grainPitchJitter", 3.0f },
+                { "grainHoldAlt", 1.0f }, { "grainSpread", 0.3f }, { "waveSpacingAlt", 1.0f }, { "grainDensity", 150.0f },
+            };
+            for (const auto& [id, value] : grains)
+                setParameter (processor, id, value);
+        }
+    }
+}
+
+// The voice and the modulation alone: a cat-row drop through the grains with the whole
+// matrix ticking, in audio seconds per CPU second.
+static void BM_MewlarkCatDropEngine (benchmark::State& state)
+{
+    QuiboltAudioProcessor processor;
+    setMewlarkDrop (processor, state.range (0) != 0);
+    processor.prepareToPlay (benchRate, benchBlock);
+
+    ParameterSnapshot snapshot;
+    processor.captureParameterSnapshot (snapshot);
+    if (snapshot.dropTimeSeconds < 9.0f || snapshot.waveform != 10)
+        state.SkipWithError ("the drop is not the long cat drop this measures");
+    const CatSampleSlot* rows = &processor.getCatSample (0);
+
+    ModulationState modulation;
+    DropVoice voice;
+    float targets[numModTargets] {};
+    int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        if (! voice.active)
+        {
+            startDropVoice (voice, 60, 0.8f, 10, true, 0x6d2b79f5u);
+            modulation.envelopeSamples = 0;
+        }
+
+        float sum = 0.0f;
+        for (int i = 0; i < benchBlock; ++i)
+        {
+            tickModulation (snapshot, modulation, benchRate, 120.0, targets);
+            sum += renderVoiceSample (voice, snapshot, targets, benchRate, rows);
+        }
+        benchmark::DoNotOptimize (sum);
+        samples += benchBlock;
+    }
+
+    state.counters["realtime"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_MewlarkCatDropEngine)->ArgName ("dense")->Arg (0)->Arg (1);
+
+// The whole block driver in the Mewlark edition on the same drop (filter, delay and reverb at
+// the edition's default patch), in audio seconds per CPU second.
+static void BM_MewlarkCatDropProcessBlock (benchmark::State& state)
+{
+    QuiboltAudioProcessor processor;
+    setMewlarkDrop (processor, state.range (0) != 0);
+    processor.prepareToPlay (benchRate, benchBlock);
+
+    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::MidiBuffer noteOn, none;
+    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        // A fresh note every 8 s of audio keeps a drop sounding.
+        const bool restart = samples % (int64_t) (8.0 * benchRate) < benchBlock;
+        processor.processBlock (buffer, restart ? noteOn : none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        samples += benchBlock;
+    }
+
+    state.counters["realtime"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_MewlarkCatDropProcessBlock)->ArgName ("dense")->Arg (0)->Arg (1);
