@@ -115,6 +115,23 @@ namespace
         return juce::String (info.param.resource).upToFirstOccurrenceOf ("_", false, false).toStdString();
     }
 
+    // Magnitude of the Hann-windowed signal at one frequency (Goertzel).
+    double levelAt (const std::vector<double>& x, double rate, double hz)
+    {
+        const double w = juce::MathConstants<double>::twoPi * hz / rate;
+        const double coeff = 2.0 * std::cos (w);
+        double s1 = 0.0, s2 = 0.0;
+        const auto n = x.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double hann = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) (n - 1));
+            const double s0 = x[i] * hann + coeff * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return std::sqrt (std::max (0.0, s1 * s1 + s2 * s2 - coeff * s1 * s2));
+    }
+
     double cents (double a, double b) { return 1200.0 * std::log2 (a / b); }
 
     // YIN over fixed frames; the median over the loud, clearly periodic frames.
@@ -243,7 +260,7 @@ TEST_P (CatRow, SoundsAtItsRoot)
 
     if (c.kind == Kind::meow)
     {
-        const double f0 = yinMedian (x, reader->sampleRate, 1024, 1024, 100.0, 2000.0);
+        const double f0 = yinMedian (x, reader->sampleRate, 1024, 512, 100.0, 2000.0);
         ASSERT_GT (f0, 0.0);
         EXPECT_NEAR (cents (f0, c.rootHz), 0.0, 10.0) << c.resource << " measured " << f0 << " Hz";
         return;
@@ -265,6 +282,19 @@ TEST_P (CatRow, SoundsAtItsRoot)
     EXPECT_GE (harmonic, 2.0);
     EXPECT_NEAR (cents (harmonic * pulse, c.rootHz), 0.0, 10.0)
         << c.resource << " pulses at " << pulse << " Hz, harmonic " << harmonic;
+
+    // The harmonic on the root stands out from its neighbours (each harmonic's peak is
+    // searched within 1.5 % of its nominal frequency, since the lines are very narrow).
+    const auto peakNear = [&] (double hz)
+    {
+        double best = 0.0;
+        for (int i = -15; i <= 15; ++i)
+            best = std::max (best, levelAt (decimated, reader->sampleRate / 8.0, hz * (1.0 + 0.001 * i)));
+        return best;
+    };
+    const double onRoot = peakNear (harmonic * pulse);
+    EXPECT_GT (onRoot, peakNear ((harmonic - 1.0) * pulse)) << c.resource;
+    EXPECT_GT (onRoot, peakNear ((harmonic + 1.0) * pulse)) << c.resource;
 }
 
 INSTANTIATE_TEST_SUITE_P (Media, EmbeddedClip, ::testing::ValuesIn (clipCases), caseName);

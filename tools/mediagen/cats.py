@@ -14,7 +14,7 @@ RATE = 44100
 CLASSIC = [(0, -380), (0.12, -130), (0.35, 60), (0.55, 20), (0.75, -60), (0.9, -260), (1, -520)]
 LONGING = [(0, -450), (0.15, -160), (0.3, 30), (0.5, 60), (0.7, 0), (0.88, -200), (1, -560)]
 KITTEN = [(0, -260), (0.2, 40), (0.45, 90), (0.7, 10), (0.9, -180), (1, -420)]
-SHORT = [(0, -220), (0.3, 70), (0.6, 0), (1, -320)]
+SHORT = [(0, -220), (0.25, 40), (0.4, 25), (0.6, 0), (0.8, -60), (1, -320)]
 HAPPY = [(0, -520), (0.2, -160), (0.45, 110), (0.7, 40), (0.88, -110), (1, -330)]
 FLAT = [(0, -70), (0.15, 0), (0.5, 8), (0.85, 0), (1, -130)]
 ANNOYED = [(0, -280), (0.25, 70), (0.42, -30), (0.62, 70), (0.85, -160), (1, -620)]
@@ -133,12 +133,27 @@ def breaths_for(dur, rng):
     return out
 
 
-def finish(x, rng, frames, peak=0.9):
+def finish(x, rng, frames, bits, peak=0.9):
+    """Room, fades, peak level, and the rounding of the file's bit depth, so the pitch is
+    measured on exactly the samples that are written."""
     x = synth.room(x, RATE, rng)[:frames]
     fade = int(0.01 * RATE)
     x[:32] *= np.linspace(0, 1, 32)
     x[-fade:] *= np.linspace(1, 0, fade)
-    return x * (peak / np.max(np.abs(x)))
+    x = x * (peak / np.max(np.abs(x)))
+    q = float(2 ** (bits - 1))
+    return np.clip(np.round(x * q), -q, q - 1) / q
+
+
+def strongest_harmonic(x, pulse_rate, count):
+    """Index (1-based) of the pulse rate's loudest harmonic among the first count."""
+    spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x))))
+    freqs = np.fft.rfftfreq(len(x), 1.0 / RATE)
+    levels = []
+    for h in range(1, count + 1):
+        band = np.abs(freqs - h * pulse_rate) < 0.25 * pulse_rate
+        levels.append(spectrum[band].max())
+    return int(np.argmax(levels)) + 1
 
 
 def make_row(row):
@@ -155,7 +170,7 @@ def make_row(row):
             x = synth.purr(RATE, dur, f / k, f, seed, breaths_for(dur, rng), loud=content["loud"],
                            buzz=content["buzz"], tone=content["tone"])
             x = np.pad(x, (0, max(0, frames - len(x))))[:frames]
-            x = finish(x, np.random.default_rng(seed + 1), frames)
+            x = finish(x, np.random.default_rng(seed + 1), frames, bits)
             p = pitch.estimate(x, RATE, "purr")
             measured = p * round(root / p)
             err = abs(pitch.cents(measured, root))
@@ -164,12 +179,14 @@ def make_row(row):
             if err < 0.5:
                 break
             scale *= root / measured
+        if strongest_harmonic(best[1], best[3], 2 * k) != k:
+            raise RuntimeError("%s: the root is not the purr's strongest harmonic" % name)
         return best[1], best[2], best[3]
     scale = 1.0
     best = None
     for i in range(12):
         x = render_calls(content, frames, root, seed, scale)
-        x = finish(x, np.random.default_rng(seed + 1), frames)
+        x = finish(x, np.random.default_rng(seed + 1), frames, bits)
         measured = pitch.estimate(x, RATE, "meow")
         err = abs(pitch.cents(measured, root))
         if best is None or err < best[0]:

@@ -2,7 +2,7 @@
 
 The same procedure runs in tests/MediaTests.cpp; keep the two in step.
 
-Meows: frames of W = 1024 samples, hop 1024, lags for 100..2000 Hz.
+Meows: frames of W = 1024 samples, hop 512, lags for 100..2000 Hz.
 Purrs: the clip is first averaged over blocks of 8 samples (44100 -> 5512.5 Hz), then
 frames of W = 512, hop 256, lags for 18..30.5 Hz: the purr's pulse rate.
 
@@ -72,7 +72,7 @@ def estimate(x, rate, kind):
         rate = rate / 8.0
         frames = _frames(x, rate, 512, 256, 18.0, 30.5)
     else:
-        frames = _frames(x, rate, 1024, 1024, 100.0, 2000.0)
+        frames = _frames(x, rate, 1024, 512, 100.0, 2000.0)
     if not frames:
         return None
     loudest = max(f[2] for f in frames)

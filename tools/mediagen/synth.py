@@ -26,12 +26,19 @@ def resonance(f, fc, bw):
     return (fc * fc + h * h) / np.sqrt(((fc - f) ** 2 + h * h) * ((fc + f) ** 2 + h * h))
 
 
+FORMANT_WEIGHTS = (1.0, 0.8, 0.5, 0.35)
+
+
 def envelope(freqs, formants):
-    """Vocal-tract gain at freqs (array) for a list of (frequency array, bandwidth array)."""
-    g = 1.0
-    for fc, bw in formants:
-        g = g * resonance(freqs, fc, bw)
-    return g
+    """Vocal-tract gain at freqs for a list of (frequency, bandwidth) arrays: a floor with
+    one resonant peak per formant (parallel form, so the highs are shaped by the source
+    tilt rather than cut off above the last formant)."""
+    g = 0.15
+    for (fc, bw), w in zip(formants, FORMANT_WEIGHTS):
+        g = g + w / (1.0 + ((freqs - fc) / (0.5 * bw)) ** 2)
+    # Soft roll-off above the top formant (the mouth radiates the highs only weakly).
+    top = formants[-1][0] * 1.3
+    return g / (1.0 + (freqs / top) ** 2)
 
 
 def room(x, rate, rng, seconds=0.35, wet=0.12, tone=5000.0):
@@ -140,8 +147,8 @@ def purr(rate, dur, pulse_rate, root, seed, breaths, loud=1.0, buzz=0.5,
     # locked to the pulse grid because the root is an exact multiple of the rate.
     body = np.sin(2 * np.pi * root * tt) * np.exp(-tt * pulse_rate * 3.2) * (1 - np.exp(-tt * 900.0))
     # Buzz: a short, band-limited click.
-    clen = int(0.006 * rate)
-    b_lo, a_lo = signal.butter(2, [160.0 / (rate / 2), 1000.0 / (rate / 2)], btype="band")
+    clen = int(0.011 * rate)
+    b_lo, a_lo = signal.butter(2, [120.0 / (rate / 2), 900.0 / (rate / 2)], btype="band")
     click_shape = rng.standard_normal(clen) * np.hanning(clen)
     breath_env = np.zeros(n)
     inhale = np.zeros(n)
