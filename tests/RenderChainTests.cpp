@@ -291,3 +291,23 @@ TEST_F (RenderChain, ADropStretchedByDropTimeModulationIsNotCutOff)
     EXPECT_GT (peakOf (wav.audio, 0, (juce::int64) (3.90 * rate), (juce::int64) (3.98 * rate)), 0.01f);
     EXPECT_EQ (peakOf (wav.audio, 0, voiceEnd + 2, wav.lengthInSamples), 0.0f);
 }
+
+TEST_F (RenderChain, ACatWaveformPlaysItsSampleThroughTheGrains)
+{
+    auto processor = makeProcessor (true, 44100.0);
+    quietMewlarkPatch (*processor);
+    setParameter (*processor, "waveform", 10.0f);      // the first cat sample
+    setParameter (*processor, "dropTime", 1.0f);
+
+    const auto wav = render (*processor, "cat.wav");
+    EXPECT_GT (peakOf (wav.audio, 0, 0, (juce::int64) (0.9 * 44100.0)), 0.01f);
+
+    // Without the Mewlark edition the same stored waveform plays the last oscillator shape.
+    auto base = makeProcessor (false, 44100.0);
+    setParameter (*base, "waveform", 10.0f);
+    setParameter (*base, "dropTime", 1.0f);
+    auto harmonic = makeProcessor (false, 44100.0);
+    setParameter (*harmonic, "waveform", 9.0f);
+    setParameter (*harmonic, "dropTime", 1.0f);
+    expectSameAudio (render (*base, "base-cat.wav"), render (*harmonic, "harmonic3.wav"));
+}

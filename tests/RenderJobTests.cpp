@@ -45,6 +45,7 @@ TEST (RenderJob, AnswersOnceAndFreesTheBusyFlagWhateverTheRenderDoes)
         ASSERT_EQ (completions.calls.size(), 1u) << c.name;
         EXPECT_EQ (completions.calls[0].ok, c.expectOk) << c.name;
         EXPECT_EQ (completions.calls[0].text, c.expectText) << c.name;
+        EXPECT_TRUE (completions.calls[0].onMessageThread) << c.name;
     }
 }
 

@@ -49,6 +49,7 @@ namespace rendertest
     {
         bool ok = false;
         juce::String text;
+        bool onMessageThread = true;
     };
 
     /** Records every call of the completions it hands out. */
@@ -58,7 +59,10 @@ namespace rendertest
 
         std::function<void (bool, const juce::String&)> make()
         {
-            return [this] (bool ok, const juce::String& text) { calls.push_back ({ ok, text }); };
+            return [this] (bool ok, const juce::String& text)
+            {
+                calls.push_back ({ ok, text, juce::MessageManager::existsAndIsCurrentThread() });
+            };
         }
 
         bool waitForCalls (size_t count, int timeoutMs = 60000)
@@ -140,6 +144,7 @@ namespace rendertest
             return { false, "refused" };
         if (! completions.waitForCalls (1))
             return { false, "timed out" };
+        EXPECT_TRUE (completions.calls.front().onMessageThread);
         return completions.calls.front();
     }
 }

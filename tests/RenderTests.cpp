@@ -218,8 +218,12 @@ TEST (RenderShutdown, DeletingTheProcessorDuringALongRenderStopsItAndLeavesNoFil
     const auto folder = scratchFolder ("shutdown");
     const auto target = folder.getChildFile ("long.wav");
 
-    auto processor = makeProcessor (false, 192000.0);
+    // A minute of the full chain at 192 kHz: far longer than the test needs to delete it.
+    auto processor = makeProcessor (true, 192000.0);
     setParameter (*processor, "dropTime", 30.0f);
+    setParameter (*processor, "dropSync", 0.0f);
+    setParameter (*processor, "reverbMix", 0.3f);
+    setParameter (*processor, "reverbDecay", 20.0f);
 
     Completions completions;
     ASSERT_TRUE (processor->exportCurrentDropToFileAsync (target, completions.make()));
@@ -233,6 +237,7 @@ TEST (RenderShutdown, DeletingTheProcessorDuringALongRenderStopsItAndLeavesNoFil
     ASSERT_EQ (completions.calls.size(), 1u);
     EXPECT_FALSE (completions.calls[0].ok);
     EXPECT_EQ (completions.calls[0].text, "WAV writing failed before the drop was complete.");
+    EXPECT_TRUE (completions.calls[0].onMessageThread);
     EXPECT_FALSE (target.exists());
     folder.deleteRecursively();
 }
