@@ -14,7 +14,13 @@ namespace
     /** A half-cosine from 1 down to 0 over q = 0..1. */
     float halfCosineDown (float q) noexcept { return 0.5f * std::cos (piF * q) + 0.5f; }
 
-    float wrapUnit (float t) noexcept { return t - std::floor (t); }
+    /** The fractional part; a value already in -1..1 needs no floor. */
+    float wrapUnit (float t) noexcept
+    {
+        if (t >= 0.0f && t < 1.0f) return t;
+        if (t >= -1.0f && t < 0.0f) return t + 1.0f;
+        return t - std::floor (t);
+    }
 
     /** envelopeCurve, with its settled end answered inline: most samples of a drop are past
         the attack and before the release. */
@@ -107,7 +113,7 @@ float dropCurveWeight (int shape, float progress, float curve, float exponent) n
 
 float renderOscillatorShape (int shape, double phase, float increment, uint32_t& state) noexcept
 {
-    const auto t = (float) (phase - std::floor (phase));
+    const auto t = (float) ((phase >= 0.0 && phase < 1.0) ? phase : phase - std::floor (phase));
     const auto dt = std::clamp (std::abs (increment), 1.0e-6f, 0.49f);
     // Blend toward a plain sine near the top of the band: 0 at low pitch, 1 from 0.28 cycles per sample.
     const auto sineBlend = [dt] { return std::clamp ((dt - 0.12f) / 0.16f, 0.0f, 1.0f); };
@@ -197,6 +203,7 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
         return 0.0f;
 
     const bool mewlark = snapshot.mewlarkModeEnabled;
+    const auto inverseRate = 1.0 / sampleRate;
 
     // Drop time, with the "Drop Time" target scaling it by 0.25..4
     auto dropTime = snapshot.dropTimeSeconds;
@@ -238,14 +245,16 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
         semitones += 12.0f * targets[0];
 
     const auto frequency = std::exp2 (semitones / 12.0f) * voice.frequency;
-    const auto increment = std::clamp ((float) (frequency / sampleRate), 0.0f, 0.49f);
+    const auto increment = std::clamp ((float) (frequency * inverseRate), 0.0f, 0.49f);
 
     float x = 0.0f;
     if (voice.catRow < 0 || voice.catRow > 19)
     {
         x = renderOscillatorShape (voice.waveform, voice.phase, increment, voice.randomState);
+        // The increment is below 0.5, so one wrap brings the phase back into 0..1.
         voice.phase += increment;
-        voice.phase -= std::floor (voice.phase);
+        if (voice.phase >= 1.0)
+            voice.phase -= 1.0;
     }
     else
     {
@@ -255,7 +264,7 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
 
     // Envelope: the release closes the last releaseTime seconds of the drop
     const auto a = voice.attackTimeGlide > 1.0e-6f
-                       ? settledEnvelope ((float) ((double) voice.elapsedSamples / sampleRate) / voice.attackTimeGlide,
+                       ? settledEnvelope ((float) ((double) voice.elapsedSamples * inverseRate) / voice.attackTimeGlide,
                                           voice.attackCurveGlide)
                        : 1.0f;
     const auto r = voice.releaseTimeGlide > 1.0e-6f
