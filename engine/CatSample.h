@@ -16,10 +16,6 @@ struct CatSampleSlot
     float rootHz = 440.0f;              // pitch at its own rate, 20..4000 Hz
 };
 
-/** Decodes a WAV file held in memory into a buffer. Returns false, leaving the buffer empty
-    and the rate untouched, when there is no data or it is not a readable WAV. */
-bool decodeWavFromMemory (const void* data, size_t numBytes, juce::AudioBuffer<float>& buffer, double& sampleRate);
-
 /** Decodes one recording into its slot; a missing or unreadable file leaves the slot empty. */
 bool loadCatSample (CatSampleSlot& slot, const void* data, size_t numBytes, float rootFrequency);
 

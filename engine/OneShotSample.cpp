@@ -1,10 +1,8 @@
 #include "OneShotSample.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "WavDecoding.h"
 
 #include <algorithm>
-#include <limits>
-#include <memory>
 
 bool loadOneShotSample (OneShotSample& slot, const void* data, size_t numBytes)
 {
@@ -13,29 +11,7 @@ bool loadOneShotSample (OneShotSample& slot, const void* data, size_t numBytes)
     slot.playing = false;
     slot.position = 0.0;
 
-    if (data == nullptr || numBytes == 0)
-        return false;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::MemoryInputStream (data, numBytes, false), true));
-
-    if (reader == nullptr || reader->lengthInSamples <= 0
-        || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max())
-        return false;
-
-    const auto frames = (int) reader->lengthInSamples;
-    const auto channels = std::max (1, (int) reader->numChannels);
-
-    slot.clip.setSize (channels, frames);
-    if (! reader->read (&slot.clip, 0, frames, 0, true, true))
-    {
-        slot.clip.setSize (0, 0);
-        return false;
-    }
-
-    slot.clipSampleRate = reader->sampleRate > 1000.0 ? reader->sampleRate : 44100.0;
-    return true;
+    return decodeWavFromMemory (data, numBytes, slot.clip, slot.clipSampleRate);
 }
 
 void mixOneShotSlot (OneShotSample& slot, float gain, juce::AudioBuffer<float>& output, int sampleIndex,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatSample.h"
+#include "OneShotSample.h"
 #include "WavTestData.h"
 
 #include <cmath>
@@ -254,4 +255,32 @@ TEST (CatSampleReading, OddTrimsStayInsideTheBuffer)
     single.samples.setSample (0, 0, 0.5f);
     single.trimEnd = 1;
     EXPECT_EQ (readCatSample (single, 0.5f), 0.0f);
+}
+
+//==============================================================================
+TEST (OneShotLoading, SharesTheDecoderAndItsLimits)
+{
+    const auto good = makeWavBytes (2, 3000, 22050.0, 24, [] (int ch, int i) { return ch == 0 ? 0.5f : -0.25f * (float) (i % 3); });
+    const auto full = makeWavBytes (1, 100000, 44100.0, 16, [] (int, int) { return 0.3f; });
+    juce::MemoryBlock truncated (full.getData(), full.getSize() - (size_t) (100000 - 300) * 2);
+
+    OneShotSample slot;
+    slot.playing = true;
+    slot.position = 17.0;
+    EXPECT_TRUE (loadOneShotSample (slot, good.getData(), good.getSize()));
+    EXPECT_EQ (slot.clip.getNumChannels(), 2);
+    EXPECT_EQ (slot.clip.getNumSamples(), 3000);
+    EXPECT_EQ (slot.clipSampleRate, 22050.0);
+    EXPECT_FALSE (slot.playing);
+    EXPECT_EQ (slot.position, 0.0);
+    EXPECT_NEAR (slot.clip.getSample (1, 2), -0.5f, 1.0e-5f);
+
+    loadOneShotSample (slot, truncated.getData(), truncated.getSize());
+    EXPECT_LE (slot.clip.getNumSamples(), (int) truncated.getSize() / 2);
+
+    const char junk[] = "RIFF\x10\0\0\0WAVEfmt nonsense";
+    EXPECT_FALSE (loadOneShotSample (slot, junk, sizeof (junk)));
+    EXPECT_FALSE (slot.hasFrames());
+    EXPECT_EQ (slot.clipSampleRate, 44100.0);
+    EXPECT_FALSE (loadOneShotSample (slot, nullptr, 10));
 }
