@@ -77,24 +77,20 @@ CHORD = (220.0, 277.18, 329.63, 440.0)
 BELLS = (880.0, 1108.73, 1318.51, 1760.0, 2217.46)
 
 
-def _pad(rate, n, semis, cutoff, seed):
-    """Four detuned saws of CHORD, pitch offset semis(t), through a soft resonant low-pass."""
-    rng = np.random.default_rng(seed)
+def _pad(rate, n, semis, cutoff):
+    """Pairs of detuned saws on CHORD, pitch offset semis(t), through a soft resonant low-pass."""
+    def amp(k, fk):
+        x = fk / cutoff
+        return (1.0 / k) * (1.0 / np.sqrt(1 + x ** 4)) * (1 + 1.6 * np.exp(-((x - 1) ** 2) / 0.05))
+
     out = np.zeros(n)
-    for i, base in enumerate(CHORD):
+    for base in CHORD:
         for det in (-7.0, 7.0):
-            f = base * 2 ** ((semis + det / 100.0) / 12.0)
-            ph = rng.uniform(0, 1)
-
-            def amp(k, fk, cutoff=cutoff):
-                x = fk / cutoff
-                return (1.0 / k) * (1.0 / np.sqrt(1 + x ** 4)) * (1 + 1.6 * np.exp(-((x - 1) ** 2) / 0.05))
-
-            out += _additive(rate, f * (1 + 0 * ph), amp)
+            out += _additive(rate, base * 2 ** ((semis + det / 100.0) / 12.0), amp)
     return out / 8.0
 
 
-def _bells(rate, n, times, notes, pan_seed):
+def _bells(rate, n, times, notes):
     left = np.zeros(n)
     right = np.zeros(n)
     t = np.arange(n) / rate
@@ -115,10 +111,10 @@ def mewlark_engaged(rate=44100, frames=90480):
     t = np.arange(frames) / rate
     semis = -12.0 * np.exp(-t / 0.22)
     cutoff = 250.0 + 5200.0 * (1 - np.exp(-t / 0.45))
-    pad = _pad(rate, frames, semis, cutoff, 901)
+    pad = _pad(rate, frames, semis, cutoff)
     env = (1 - np.exp(-t / 0.05)) * np.exp(-np.clip(t - 0.7, 0, None) / 0.5)
     pad *= env
-    bl, br = _bells(rate, frames, [0.55, 0.66, 0.77, 0.88, 0.99], BELLS, 902)
+    bl, br = _bells(rate, frames, [0.55, 0.66, 0.77, 0.88, 0.99], BELLS)
     x = np.stack([pad + 0.22 * bl, pad + 0.22 * br], axis=1)
     x = np.stack([synth.room(x[:, 0], rate, np.random.default_rng(903), 0.8, 0.25),
                   synth.room(x[:, 1], rate, np.random.default_rng(904), 0.8, 0.25)], axis=1)
@@ -130,10 +126,10 @@ def mewlark_disengaged(rate=44100, frames=105456):
     t = np.arange(frames) / rate
     semis = -12.0 * (1 - np.exp(-np.clip(t - 0.35, 0, None) / 0.5))
     cutoff = 5400.0 * np.exp(-np.clip(t - 0.25, 0, None) / 0.45) + 180.0
-    pad = _pad(rate, frames, semis, cutoff, 911)
+    pad = _pad(rate, frames, semis, cutoff)
     env = (1 - np.exp(-t / 0.02)) * np.exp(-np.clip(t - 0.6, 0, None) / 0.55)
     pad *= env
-    bl, br = _bells(rate, frames, [0.0, 0.1, 0.2, 0.3, 0.4], BELLS[::-1], 912)
+    bl, br = _bells(rate, frames, [0.0, 0.1, 0.2, 0.3, 0.4], BELLS[::-1])
     x = np.stack([pad + 0.22 * bl, pad + 0.22 * br], axis=1)
     x = np.stack([synth.room(x[:, 0], rate, np.random.default_rng(913), 0.8, 0.25),
                   synth.room(x[:, 1], rate, np.random.default_rng(914), 0.8, 0.25)], axis=1)

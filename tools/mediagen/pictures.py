@@ -102,7 +102,7 @@ def _path_points(d, scale, ox, oy, steps=24):
     return [[(ox + x * scale, oy + y * scale) for x, y in poly] for poly in polys]
 
 
-def _base(tint, w=W, h=H, seed=1):
+def _base(tint, w=W, h=H):
     """Dark panel with soft coloured light, a faint dot grid and a vignette."""
     x, y = _grid(w, h)
     img = np.zeros((h, w, 3))
@@ -127,10 +127,6 @@ def _base(tint, w=W, h=H, seed=1):
 def _drop_curves(img, colours, seed, w=W, h=H, strength=1.0):
     """A few glowing pitch-drop curves sweeping across the lower half."""
     rng = np.random.default_rng(seed)
-
-    def draw(d, s):
-        pass
-
     for i in range(5):
         y0 = h * rng.uniform(0.55, 0.75)
         y1 = h * rng.uniform(0.85, 1.05)
@@ -154,7 +150,6 @@ def _orb_sphere(img, cx, cy, r):
     body = PANEL * 0.55 + (VIOLET * 0.25 + ACCENT * 0.1) * np.clip(1 - d, 0, 1)[..., None] ** 0.8
     shade = np.clip(1 - 0.55 * np.clip((x - cx + (y - cy)) / (2 * r), -1, 1) - 0.1, 0, 1)[..., None]
     sphere = body * shade
-    _over(img, sphere.reshape(-1, 3).mean(axis=0) * 0, 0 * disc)
     img[:] = img * (1 - disc[..., None]) + sphere * disc[..., None]
     rim = np.clip(1 - np.abs(d - 0.97) / 0.035, 0, 1) * disc
     _add(img, ACCENT, 0.55 * rim * (0.6 + 0.4 * np.clip((cy - y) / r + 0.3, 0, 1)))
@@ -164,7 +159,7 @@ def _orb_sphere(img, cx, cy, r):
 
 
 def quib_background():
-    img = _base((ACCENT, VIOLET), seed=11)
+    img = _base((ACCENT, VIOLET))
     _drop_curves(img, (ACCENT, VIOLET, ACCENT), 12)
     _orb_sphere(img, 705.0, 315.0, 186.0)
     return img
@@ -172,7 +167,7 @@ def quib_background():
 
 def _cat_face(img, colours, line=1.0, fill=0.5, eye_colour=None):
     """The Mewlark cat: the knob's head silhouette, scaled so its eyes sit under the orb's."""
-    scale = (EYE_R[0] - EYE_L[0]) / (83.0 - 38.6) * 1.0
+    scale = (EYE_R[0] - EYE_L[0]) / (83.0 - 38.6)
     ox = EYE_L[0] - 38.6 * scale
     oy = EYE_L[1] - 72.5 * scale
     outline = _path_points(CAT_OUTLINE, scale, ox, oy)[0]
@@ -180,7 +175,6 @@ def _cat_face(img, colours, line=1.0, fill=0.5, eye_colour=None):
     edge = _mask(W, H, lambda dr, s: dr.line([(a * s, b * s) for a, b in outline + outline[:1]],
                                               fill=255, width=int(3 * s), joint="curve"))
     x, y = _grid(W, H)
-    cy_head = oy + 72 * scale
     grad = np.clip((y - oy) / (121.6 * scale), 0, 1)[..., None]
     face = PANEL * 1.5 * (1 - grad) + PANEL * 0.7 * grad + colours[1] * 0.07
     img[:] = img * (1 - fill * head[..., None]) + face * fill * head[..., None]
@@ -221,7 +215,7 @@ def _cat_face(img, colours, line=1.0, fill=0.5, eye_colour=None):
 
 
 def mewlark_background():
-    img = _base((VIOLET, ACCENT), seed=21)
+    img = _base((VIOLET, ACCENT))
     _drop_curves(img, (VIOLET, ACCENT), 22, strength=0.8)
     # Paw-print sparkles scattered in the free corners.
     rng = np.random.default_rng(23)

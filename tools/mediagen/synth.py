@@ -33,7 +33,7 @@ def envelope(freqs, formants):
     """Vocal-tract gain at freqs for a list of (frequency, bandwidth) arrays: a floor with
     one resonant peak per formant (parallel form, so the highs are shaped by the source
     tilt rather than cut off above the last formant)."""
-    g = 0.15
+    g = 0.07
     for (fc, bw), w in zip(formants, FORMANT_WEIGHTS):
         g = g + w / (1.0 + ((freqs - fc) / (0.5 * bw)) ** 2)
     # Soft roll-off above the top formant (the mouth radiates the highs only weakly).
@@ -55,7 +55,7 @@ def room(x, rate, rng, seconds=0.35, wet=0.12, tone=5000.0):
 
 
 def meow(rate, dur, f0_cents, root, amp_points, formant_points, seed,
-         tilt=1.0, size=1.0, vibrato=(5.5, 12.0), jitter=6.0, breath=0.06,
+         tilt=1.0, size=1.0, vibrato=(5.5, 12.0), jitter=6.0, breath=0.035,
          growl=0.0, growl_rate=42.0, bright_points=None, nasal=0.35):
     """One voiced call of duration dur seconds.
 
@@ -85,7 +85,7 @@ def meow(rate, dur, f0_cents, root, amp_points, formant_points, seed,
         amp = amp * (1.0 - growl + growl * np.clip(rough, 0.0, 1.4))
     fp = np.array(formant_points, dtype=np.float64)
     forms = []
-    widths = (0.2, 0.15, 0.12, 0.12)
+    widths = (0.16, 0.11, 0.09, 0.09)
     for k in range(4):
         fk = curve(list(zip(fp[:, 0], fp[:, k + 1] / size)), u)
         forms.append((fk, np.maximum(widths[k] * fk, 200.0)))
