@@ -134,7 +134,8 @@ namespace
 
     double cents (double a, double b) { return 1200.0 * std::log2 (a / b); }
 
-    // YIN over fixed frames; the median over the loud, clearly periodic frames.
+    // YIN over fixed frames; the median over the loud, clearly periodic frames (the same
+    // estimate as the media generator's tools/mediagen/pitch.py).
     // Frames: window w, hop, lags for fmin..fmax. Per frame the cumulative mean normalised
     // difference d'; the first lag with d' < 0.15 (followed to its local minimum), else the
     // smallest d'; parabolic refinement. A frame counts when its RMS is within 12 dB of the
@@ -211,6 +212,36 @@ namespace
         const size_t n = f0.size();
         return n % 2 == 1 ? f0[n / 2] : 0.5 * (f0[n / 2 - 1] + f0[n / 2]);
     }
+}
+
+// The estimate itself, on tones of known pitch: a strong second harmonic must not pull it an
+// octave up, and a fading tone still reads at its pitch.
+TEST (MediaPitchEstimate, FindsKnownPitches)
+{
+    const double rate = 44100.0;
+    for (const double hz : { 339.6, 440.0, 579.0, 928.8 })
+    {
+        std::vector<double> x (44100);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            const double phase = juce::MathConstants<double>::twoPi * hz * t;
+            const double fade = 1.0 - 0.8 * t;
+            x[i] = fade * (0.5 * std::sin (phase) + 0.8 * std::sin (2.0 * phase) + 0.3 * std::sin (3.0 * phase));
+        }
+        EXPECT_NEAR (cents (yinMedian (x, rate, 1024, 512, 100.0, 2000.0), hz), 0.0, 1.0) << hz;
+    }
+
+    // A 25.4 Hz train of decaying 50.8 Hz bursts, at the purrs' reduced rate.
+    const double low = rate / 8.0;
+    std::vector<double> purr (40000);
+    for (size_t i = 0; i < purr.size(); ++i)
+    {
+        const double t = (double) i / low;
+        const double sincePulse = std::fmod (t, 1.0 / 25.4);
+        purr[i] = std::sin (juce::MathConstants<double>::twoPi * 50.8 * sincePulse) * std::exp (-sincePulse * 80.0);
+    }
+    EXPECT_NEAR (cents (yinMedian (purr, low, 512, 256, 18.0, 30.5), 25.4), 0.0, 1.0);
 }
 
 class EmbeddedClip : public ::testing::TestWithParam<ClipCase>
