@@ -60,7 +60,7 @@ namespace
         const auto r = 2.0 * u - 1.0;
 
         const auto spread = snapshot.grainHoldAlt
-                              ? juce::jlimit (0.0f, 1.0f, 0.5f * targets[modTargetSpread] + snapshot.grainSpread)
+                              ? juce::jlimit (0.0f, 1.0f, scaledTarget (targets, modTargetSpread) + snapshot.grainSpread)
                               : 0.0f;
 
         const auto region = (double) (slot.trimEnd - slot.trimStart);
@@ -71,7 +71,7 @@ namespace
                                         base + region * 0.18 * (double) spread * r);
 
         const auto jitter = snapshot.grainAttackAlt
-                              ? juce::jlimit (0.0f, 24.0f, 12.0f * targets[modTargetPitchJitter] + snapshot.grainPitchJitter)
+                              ? juce::jlimit (0.0f, 24.0f, scaledTarget (targets, modTargetPitchJitter) + snapshot.grainPitchJitter)
                               : 0.0f;
         grain->pitchRatio = (float) std::exp2 ((double) jitter * r / 12.0);
     }
@@ -95,10 +95,10 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
     const auto hold = (double) juce::jlimit (0.001f, 0.25f, snapshot.grainHold);
     const auto length = std::max (roundToCount (std::max (2.0 * attack + hold, 0.003) * rate), (int64_t) 32);
 
-    const auto direction = juce::jlimit (-300.0f, 300.0f, 200.0f * targets[modTargetWaveSpacing] + snapshot.waveSpacing);
-    const auto spacing = juce::jlimit (25.0f, 300.0f, 100.0f * targets[modTargetGrainSpacing] + snapshot.grainSpacing);
+    const auto direction = juce::jlimit (-300.0f, 300.0f, scaledTarget (targets, modTargetWaveSpacing) + snapshot.waveSpacing);
+    const auto spacing = juce::jlimit (25.0f, 300.0f, scaledTarget (targets, modTargetGrainSpacing) + snapshot.grainSpacing);
     const auto density = snapshot.waveSpacingAlt
-                           ? juce::jlimit (25.0f, 400.0f, 150.0f * targets[modTargetDensity] + snapshot.grainDensity)
+                           ? juce::jlimit (25.0f, 400.0f, scaledTarget (targets, modTargetDensity) + snapshot.grainDensity)
                            : 100.0f;
     const auto interval = std::max (roundToCount ((float) length * spacing / 100.0f * 100.0f / density),
                                     (int64_t) 8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct ParameterSnapshot;
@@ -77,6 +78,12 @@ static constexpr std::array<float, numModTargets> modTargetScale {
     0.5f,    // Vowel Spread
     0.5f     // Comb Feedback
 };
+
+/** A target's value in its destination's unit (the value times its scale). */
+inline float scaledTarget (const float* targets, int target) noexcept
+{
+    return modTargetScale[(size_t) target] * targets[target];
+}
 
 /** True for the four targets that modulate the LFOs' own rates; they act inside the
     matrix and never reach the target array. */
