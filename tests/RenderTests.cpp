@@ -110,6 +110,8 @@ TEST_F (RenderRequests, RendersAtTheLimitedProcessorRate)
 
 TEST_F (RenderRequests, ASecondRequestInFlightIsRefusedAndNeverAnswered)
 {
+    // A long drop keeps the first render in flight while the second request arrives.
+    setParameter (*processor, "dropTime", 30.0f);
     Completions first, second, third;
     ASSERT_TRUE (processor->exportCurrentDropToFileAsync (folder.getChildFile ("a.wav"), first.make()));
     EXPECT_TRUE (processor->isExportBusy());
