@@ -1,16 +1,14 @@
-#include <benchmark/benchmark.h>
-
+#include "BenchSupport.h"
 #include "EffectsState.h"
 #include "ParameterSnapshot.h"
 
 #include <array>
 #include <cmath>
 
+using namespace bench;
+
 namespace
 {
-    constexpr double benchRate = 48000.0;
-    constexpr int benchBlock = 512;
-
     // Every stage busy: vowel filter with a running auto-mod, left/right delay with warble
     // and DJ filters, reverb with predelay, bend and width.
     ParameterSnapshot fullChainSnapshot()
@@ -49,7 +47,7 @@ namespace
 static void BM_EffectsChainFull (benchmark::State& state)
 {
     EffectsState effects;
-    prepareEffects (effects, benchRate);
+    prepareEffects (effects, rate);
     const auto snapshot = fullChainSnapshot();
     std::array<float, 27> targets {};
     double phase = 0.0;
@@ -57,20 +55,19 @@ static void BM_EffectsChainFull (benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (int i = 0; i < benchBlock; ++i)
+        for (int i = 0; i < block; ++i)
         {
             targets[1] = (float) (phase - 0.5) * 0.1f;     // a little cutoff movement
-            phase += 220.0 / benchRate;
+            phase += 220.0 / rate;
             phase -= std::floor (phase);
             float left = (float) (2.0 * phase - 1.0) * 0.5f, right = left;
-            processEffectsSample (left, right, snapshot, targets.data(), effects, benchRate, 120.0);
+            processEffectsSample (left, right, snapshot, targets.data(), effects, rate, 120.0);
             sink += left + right;
         }
         benchmark::DoNotOptimize (sink);
     }
 
-    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * benchBlock / benchRate,
-                                                       benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, (double) state.iterations() * block / rate);
 }
 BENCHMARK (BM_EffectsChainFull);
 
@@ -78,18 +75,17 @@ BENCHMARK (BM_EffectsChainFull);
 static void BM_EffectsIdleAdvance (benchmark::State& state)
 {
     EffectsState effects;
-    prepareEffects (effects, benchRate);
+    prepareEffects (effects, rate);
     const auto snapshot = fullChainSnapshot();
     std::array<float, 27> targets {};
 
     for (auto _ : state)
     {
-        advanceEffectsIdle (snapshot, targets.data(), effects, benchBlock, benchRate, 120.0);
+        advanceEffectsIdle (snapshot, targets.data(), effects, block, rate, 120.0);
         benchmark::DoNotOptimize (effects.bendPhase);
     }
 
-    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * benchBlock / benchRate,
-                                                       benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, (double) state.iterations() * block / rate);
 }
 BENCHMARK (BM_EffectsIdleAdvance);
 
@@ -97,16 +93,9 @@ BENCHMARK (BM_EffectsIdleAdvance);
 // The whole Mewlark engine through the processor: a cat waveform with grains, every
 // modulation source on a target, the vowel filter with its auto-mod, the left/right delay
 // and the reverb with predelay, bend and width.
-#include "QuiboltAudioProcessor.h"
 
 namespace
 {
-    void setBenchParameter (QuiboltAudioProcessor& p, const char* id, float value)
-    {
-        if (auto* parameter = p.getParameterState().getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     void configureFullChain (QuiboltAudioProcessor& p)
     {
         p.switchMewlarkMode (true);
@@ -128,8 +117,8 @@ namespace
             { "stepDepth", 0.3f }, { "stepTarget", 19.0f },
         };
         for (const auto& v : values)
-            setBenchParameter (p, v.first, v.second);
-        p.prepareToPlay (benchRate, benchBlock);
+            setParameter (p, v.first, v.second);
+        p.prepareToPlay (rate, block);
     }
 }
 
@@ -138,20 +127,19 @@ static void BM_FullChainRendered (benchmark::State& state)
 {
     QuiboltAudioProcessor processor;
     configureFullChain (processor);
-    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer noteOn, none;
     noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    const int blocksPerNote = (int) (benchRate / benchBlock);
-    int block = 0;
+    const int blocksPerNote = (int) (rate / block);
+    int blockIndex = 0;
 
     for (auto _ : state)
     {
-        processor.processBlock (buffer, block++ % blocksPerNote == 0 ? noteOn : none);
+        processor.processBlock (buffer, blockIndex++ % blocksPerNote == 0 ? noteOn : none);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * benchBlock / benchRate,
-                                                       benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, (double) state.iterations() * block / rate);
 }
 BENCHMARK (BM_FullChainRendered);
 
@@ -160,7 +148,7 @@ static void BM_FullChainIdleBlock (benchmark::State& state)
 {
     QuiboltAudioProcessor processor;
     configureFullChain (processor);
-    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer none;
 
     for (int b = 0; b < 100000 && ! processor.areEffectsIdle(); ++b)
@@ -175,7 +163,6 @@ static void BM_FullChainIdleBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * benchBlock / benchRate,
-                                                       benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, (double) state.iterations() * block / rate);
 }
 BENCHMARK (BM_FullChainIdleBlock);

@@ -1,21 +1,12 @@
-#include <benchmark/benchmark.h>
-
+#include "BenchSupport.h"
 #include "DropVoice.h"
 #include "ModulationState.h"
 #include "ParameterSnapshot.h"
-#include "QuiboltAudioProcessor.h"
+
+using namespace bench;
 
 namespace
 {
-    constexpr double benchRate = 48000.0;
-    constexpr int benchBlock = 512;
-
-    void setParameter (QuiboltAudioProcessor& processor, const char* id, float value)
-    {
-        if (auto* parameter = processor.getParameterState().getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     /** A long drop on cat row 0 with the edition's default grains, four LFOs and the step
         pattern moving pitch, grain spacing, drop curve, LFO 1's rate and the output, and the
         envelope cycling. With dense set, the grains are packed (spacing 25 % at 150 %
@@ -53,7 +44,7 @@ static void BM_MewlarkCatDropEngine (benchmark::State& state)
 {
     QuiboltAudioProcessor processor;
     setMewlarkDrop (processor, state.range (0) != 0);
-    processor.prepareToPlay (benchRate, benchBlock);
+    processor.prepareToPlay (rate, block);
 
     ParameterSnapshot snapshot;
     processor.captureParameterSnapshot (snapshot);
@@ -75,16 +66,16 @@ static void BM_MewlarkCatDropEngine (benchmark::State& state)
         }
 
         float sum = 0.0f;
-        for (int i = 0; i < benchBlock; ++i)
+        for (int i = 0; i < block; ++i)
         {
-            tickModulation (snapshot, modulation, benchRate, 120.0, targets);
-            sum += renderVoiceSample (voice, snapshot, targets, benchRate, rows);
+            tickModulation (snapshot, modulation, rate, 120.0, targets);
+            sum += renderVoiceSample (voice, snapshot, targets, rate, rows);
         }
         benchmark::DoNotOptimize (sum);
-        samples += benchBlock;
+        samples += block;
     }
 
-    state.counters["realtime"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, (double) samples / rate);
 }
 BENCHMARK (BM_MewlarkCatDropEngine)->ArgName ("dense")->Arg (0)->Arg (1);
 
@@ -94,9 +85,9 @@ static void BM_MewlarkCatDropProcessBlock (benchmark::State& state)
 {
     QuiboltAudioProcessor processor;
     setMewlarkDrop (processor, state.range (0) != 0);
-    processor.prepareToPlay (benchRate, benchBlock);
+    processor.prepareToPlay (rate, block);
 
-    juce::AudioBuffer<float> buffer (2, benchBlock);
+    juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer noteOn, none;
     noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     int64_t samples = 0;
@@ -104,12 +95,12 @@ static void BM_MewlarkCatDropProcessBlock (benchmark::State& state)
     for (auto _ : state)
     {
         // A fresh note every 8 s of audio keeps a drop sounding.
-        const bool restart = samples % (int64_t) (8.0 * benchRate) < benchBlock;
+        const bool restart = samples % (int64_t) (8.0 * rate) < block;
         processor.processBlock (buffer, restart ? noteOn : none);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        samples += benchBlock;
+        samples += block;
     }
 
-    state.counters["realtime"] = benchmark::Counter ((double) samples / benchRate, benchmark::Counter::kIsRate);
+    reportRealTimeFactor (state, (double) samples / rate);
 }
 BENCHMARK (BM_MewlarkCatDropProcessBlock)->ArgName ("dense")->Arg (0)->Arg (1);

@@ -1,15 +1,13 @@
 // Offline render speed, WAV writing included: audio seconds rendered per wall-clock second.
-#include <benchmark/benchmark.h>
-
+#include "BenchSupport.h"
 #include "OfflineRender.h"
-#include "QuiboltAudioProcessor.h"
 
 #include <memory>
 
+using namespace bench;
+
 namespace
 {
-    constexpr double benchRate = 48000.0;
-
     /** The cat-sample rows come from a processor, built once for all runs. */
     const QuiboltAudioProcessor& sharedProcessor()
     {
@@ -28,7 +26,7 @@ namespace
     ParameterSnapshot baseDropSnapshot()
     {
         ParameterSnapshot s;
-        s.smoothingCoefficient = (float) (1.0 - std::exp (-1.0 / (benchRate * 0.035)));
+        s.smoothingCoefficient = (float) (1.0 - std::exp (-1.0 / (rate * 0.035)));
         return s;
     }
 
@@ -79,12 +77,12 @@ namespace
         closure.catRows = &sharedProcessor().getCatSample (0);
         closure.file = benchFile (fileName);
         closure.snapshot = snapshot;
-        closure.sampleRate = benchRate;
+        closure.sampleRate = rate;
         closure.bpm = 120.0;
 
         // Neither patch modulates the drop time, so every file has the planned length.
         const auto framesPerRender = computeRenderFrameCount (snapshot.dropTimeSeconds,
-                                                              computeRenderTailSeconds (snapshot, closure.bpm), benchRate);
+                                                              computeRenderTailSeconds (snapshot, closure.bpm), rate);
         double audioSeconds = 0.0;
         for (auto _ : state)
         {
@@ -94,10 +92,10 @@ namespace
                 state.SkipWithError (result.second.toRawUTF8());
                 break;
             }
-            audioSeconds += (double) framesPerRender / benchRate;
+            audioSeconds += (double) framesPerRender / rate;
         }
 
-        state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+        reportRealTimeFactor (state, audioSeconds);
         closure.file.deleteFile();
     }
 }
