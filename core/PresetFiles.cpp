@@ -1,4 +1,5 @@
 #include "PresetFiles.h"
+#include "UntrustedXml.h"
 
 #include <cmath>
 
@@ -64,9 +65,7 @@ juce::ValueTree parsePresetText (const juce::String& text)
     if (text.isEmpty() || declaresExternalEntities (text))
         return {};
 
-    // A document parsed from text has no input source, so nothing outside it is ever read.
-    juce::XmlDocument document (text);
-    if (auto xml = document.getDocumentElement())
+    if (auto xml = parseUntrustedXml (text))
         return juce::ValueTree::fromXml (*xml);
 
     return {};

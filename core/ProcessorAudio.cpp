@@ -51,8 +51,8 @@ namespace
 //==============================================================================
 void QuiboltAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    // A rate below 8 kHz, or one that is not a number, runs at 8 kHz.
-    const auto rate = sampleRate >= 8000.0 ? sampleRate : 8000.0;
+    // A rate below 8 kHz, or one that is not a finite number, runs at 8 kHz.
+    const auto rate = sampleRate >= 8000.0 && std::isfinite (sampleRate) ? sampleRate : 8000.0;
     currentSampleRate.store (rate, std::memory_order_relaxed);
 
     resetVoices();

@@ -1,6 +1,7 @@
 // The host state of the processor: one binary XML block with the parameters, the edition,
 // every edition's working patch and the game's keys.
 #include "QuiboltAudioProcessor.h"
+#include "UntrustedXml.h"
 
 namespace
 {
@@ -41,8 +42,7 @@ juce::ValueTree parsePatchXml (const juce::var& xmlText)
     if (text.isEmpty())
         return {};
 
-    // Text, not a file: external entities have nothing to resolve against.
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = parseUntrustedXml (text))
         return juce::ValueTree::fromXml (*xml);
 
     return {};
@@ -68,7 +68,7 @@ void QuiboltAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuiboltAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseUntrustedXmlStateBlock (data, sizeInBytes);
     if (xml == nullptr)
         return;
 

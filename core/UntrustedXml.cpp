@@ -1,0 +1,122 @@
+#include "UntrustedXml.h"
+
+#include <cstring>
+
+namespace
+{
+    /** Index just past the first occurrence of terminator at or after from, or the end. */
+    size_t skipPast (const char* text, size_t length, size_t from, const char* terminator)
+    {
+        const auto n = std::strlen (terminator);
+        for (size_t i = from; i + n <= length; ++i)
+            if (std::memcmp (text + i, terminator, n) == 0)
+                return i + n;
+        return length;
+    }
+}
+
+bool isXmlNestingWithin (const juce::String& xmlText, int maximumDepth)
+{
+    const char* text = xmlText.toRawUTF8();
+    const size_t length = std::strlen (text);
+    int depth = 0;
+
+    for (size_t i = 0; i < length;)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        const char next = i + 1 < length ? text[i + 1] : 0;
+        if (next == '?')
+        {
+            i = skipPast (text, length, i + 2, "?>");
+        }
+        else if (std::strncmp (text + i, "<!--", 4) == 0)
+        {
+            i = skipPast (text, length, i + 4, "-->");
+        }
+        else if (std::strncmp (text + i, "<![CDATA[", 9) == 0)
+        {
+            i = skipPast (text, length, i + 9, "]]>");
+        }
+        else if (next == '!')
+        {
+            // A declaration; an internal subset in brackets runs to its "]>".
+            const auto close = skipPast (text, length, i + 2, ">");
+            const auto open = skipPast (text, length, i + 2, "[");
+            i = open < close ? skipPast (text, length, open, "]") : close;
+            if (open < close)
+                i = skipPast (text, length, i, ">");
+        }
+        else if (next == '/')
+        {
+            --depth;
+            i = skipPast (text, length, i + 2, ">");
+        }
+        else
+        {
+            if (++depth > maximumDepth)
+                return false;
+
+            // To the end of the tag, stepping over quoted attribute values.
+            size_t j = i + 1;
+            char quote = 0;
+            for (; j < length; ++j)
+            {
+                const char c = text[j];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (j < length && j > i + 1 && text[j - 1] == '/')
+                --depth;
+            i = j + 1;
+        }
+    }
+    return true;
+}
+
+bool isXmlParseWorkBounded (const juce::String& xmlText)
+{
+    const char* text = xmlText.toRawUTF8();
+    const auto length = (double) std::strlen (text);
+    double entities = 0;
+    for (const char* c = text; *c != 0; ++c)
+        entities += *c == '&' ? 1.0 : 0.0;
+
+    return entities * length <= maxUntrustedXmlEntityWork;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+{
+    // None of our formats has a document type declaration; one in outside text can only
+    // declare entities, whose expansion the parser does not bound.
+    if (text.isEmpty() || text.containsIgnoreCase ("<!DOCTYPE") || ! isXmlNestingWithin (text)
+        || ! isXmlParseWorkBounded (text))
+        return {};
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!"))
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return {};
+
+    return parseUntrustedXml (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, length)));
+}

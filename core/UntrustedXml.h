@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Deepest element nesting that outside XML (preset files, host state blocks, patch texts)
+    may have. Our own documents nest two deep; the framework's parser recurses once per level,
+    so a document nested many thousands deep would otherwise overflow the stack. */
+constexpr int maxUntrustedXmlDepth = 64;
+
+/** The framework's parser measures a text value again at every entity reference in it, so
+    its work grows with the number of references times the length of the text. Our own
+    state blocks (about 30 kB with a few thousand references) need about 10^8; a hostile
+    block of megabytes full of references would take minutes. */
+constexpr double maxUntrustedXmlEntityWork = 2.0e9;
+
+/** True when references times length stay within maxUntrustedXmlEntityWork. */
+bool isXmlParseWorkBounded (const juce::String& text);
+
+/** True when no element in the text is nested deeper than maximumDepth. Comments, CDATA,
+    processing instructions and the DOCTYPE are skipped; quoted attribute values are not
+    mistaken for markup. */
+bool isXmlNestingWithin (const juce::String& text, int maximumDepth = maxUntrustedXmlDepth);
+
+/** Parses outside XML text. Refuses text nested deeper than maxUntrustedXmlDepth, text whose
+    parse work is not bounded (isXmlParseWorkBounded) and text with a document type declaration (entities, internal or external, are never expanded);
+    being text, it has no input source, so nothing the document refers to is ever fetched. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
+/** The XML of a binary state block, read as AudioProcessor::getXmlFromBinary reads it (the
+    "VC2!" magic, a positive length, at most the bytes present), through parseUntrustedXml. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlStateBlock (const void* data, int sizeInBytes);

@@ -1,0 +1,85 @@
+// The nesting guard in front of every parse of outside XML.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "UntrustedXml.h"
+
+namespace
+{
+    juce::String nested (int depth, const juce::String& inner = {})
+    {
+        return juce::String::repeatedString ("<a x=\"1\">", depth) + inner + juce::String::repeatedString ("</a>", depth);
+    }
+}
+
+TEST (HostileXml, NestingIsMeasuredAsTheParserSeesIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool within;
+    };
+    const Case cases[] = {
+        { "flat", "<?xml version=\"1.0\"?><R><P id=\"a\" value=\"1\"/><P id=\"b\" value=\"2\"/></R>", true },
+        { "atTheLimit", nested (maxUntrustedXmlDepth), true },
+        { "oneBeyond", nested (maxUntrustedXmlDepth + 1), false },
+        { "selfClosingSiblings", "<R>" + juce::String::repeatedString ("<P/>", 10000) + "</R>", true },
+        { "unclosed", juce::String::repeatedString ("<a>", 200), false },
+        { "markupInComments", "<R><!-- " + juce::String::repeatedString ("<a>", 200) + " --></R>", true },
+        { "markupInCdata", "<R><![CDATA[" + juce::String::repeatedString ("<a>", 200) + "]]></R>", true },
+        { "angleInAttribute", "<R v=\"a>b\"><P w='/>'/></R>", true },
+        { "doctypeSubset", "<!DOCTYPE R [<!ENTITY e \"<a><a>\">]><R/>", true },
+        { "deepInsideShallow", "<R>" + nested (maxUntrustedXmlDepth) + "</R>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isXmlNestingWithin (c.text), c.within) << c.name;
+}
+
+TEST (HostileXml, DeepDocumentsAreRefusedBeforeParsing)
+{
+    EXPECT_EQ (parseUntrustedXml (nested (200000)), nullptr);
+    EXPECT_NE (parseUntrustedXml (nested (3)), nullptr);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*parseUntrustedXml ("<PARAMETERS a=\"1\"/>"), block);
+    auto xml = parseUntrustedXmlStateBlock (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("a"), "1");
+}
+
+TEST (HostileXml, DocumentTypeDeclarationsAreRefused)
+{
+    juce::String dtd = "<!DOCTYPE R [<!ENTITY l0 \"lol\">";
+    for (int level = 1; level <= 9; ++level)
+        dtd << "<!ENTITY l" << level << " \"" << juce::String::repeatedString ("&l" + juce::String (level - 1) + ";", 10) << "\">";
+    dtd << "]>";
+
+    EXPECT_EQ (parseUntrustedXml (dtd + "<R a=\"&l9;\"/>"), nullptr);
+    EXPECT_EQ (parseUntrustedXml (dtd + "<R>&l9;</R>"), nullptr);
+    EXPECT_EQ (parseUntrustedXml ("<!doctype R SYSTEM \"file:///etc/hostname\"><R/>"), nullptr);
+    EXPECT_NE (parseUntrustedXml ("<R a=\"&lt;&amp;&#65;\"/>"), nullptr);
+}
+
+TEST (HostileXml, TextFullOfReferencesIsRefusedButOurOwnStateIsNot)
+{
+    // 200000 references in a 1.2 MB attribute: minutes of parsing.
+    EXPECT_FALSE (isXmlParseWorkBounded ("<R a=\"" + juce::String::repeatedString ("&lt;x&gt;", 100000) + "\"/>"));
+
+    // A full state block of this program: parameters and three patch texts.
+    juce::XmlElement patch ("PARAMETERS");
+    for (int i = 0; i < 137; ++i)
+    {
+        auto* p = patch.createNewChildElement ("PARAM");
+        p->setAttribute ("id", "parameter" + juce::String (i));
+        p->setAttribute ("value", 0.123456789 * i);
+    }
+    juce::XmlElement state (patch);
+    for (auto* key : { "quiboltPatchXml", "mewlarkPatchXml", "torvexPatchXml", "torvexReturnPatchXml" })
+        state.setAttribute (key, patch.toString());
+    const auto text = state.toString();
+    EXPECT_TRUE (isXmlParseWorkBounded (text));
+    EXPECT_NE (parseUntrustedXml (text), nullptr);
+}
