@@ -65,7 +65,7 @@ juce::ValueTree parsePresetText (const juce::String& text)
     if (text.isEmpty() || declaresExternalEntities (text))
         return {};
 
-    if (auto xml = parseUntrustedXml (text))
+    if (auto xml = parseUntrustedXml (text, true))
         return juce::ValueTree::fromXml (*xml);
 
     return {};

@@ -93,12 +93,32 @@ bool isXmlParseWorkBounded (const juce::String& xmlText)
     return entities * length <= maxUntrustedXmlEntityWork;
 }
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+bool isDocumentTypeExpansionBounded (const juce::String& text)
 {
-    // None of our formats has a document type declaration; one in outside text can only
-    // declare entities, whose expansion the parser does not bound.
-    if (text.isEmpty() || text.containsIgnoreCase ("<!DOCTYPE") || ! isXmlNestingWithin (text)
-        || ! isXmlParseWorkBounded (text))
+    const auto start = text.indexOfIgnoreCase ("<!DOCTYPE");
+    if (start < 0)
+        return true;
+
+    // With no reference inside the declaration (no entity made of other entities), every
+    // reference expands to at most the whole declaration.
+    const auto declaration = text.substring (start).upToFirstOccurrenceOf ("]>", true, false);
+    if (declaration.containsChar ('&') || declaration.containsChar ('%'))
+        return false;
+
+    double references = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        references += *p == '&' ? 1.0 : 0.0;
+
+    return declaration.length() <= maxUntrustedDocumentTypeLength
+        && references * (double) declaration.length() <= maxUntrustedEntityExpansion;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, bool allowDocumentType)
+{
+    if (text.isEmpty() || ! isXmlNestingWithin (text) || ! isXmlParseWorkBounded (text))
+        return {};
+
+    if (allowDocumentType ? ! isDocumentTypeExpansionBounded (text) : text.containsIgnoreCase ("<!DOCTYPE"))
         return {};
 
     juce::XmlDocument document (text);

@@ -13,18 +13,29 @@ constexpr int maxUntrustedXmlDepth = 64;
     block of megabytes full of references would take minutes. */
 constexpr double maxUntrustedXmlEntityWork = 2.0e9;
 
-/** True when references times length stay within maxUntrustedXmlEntityWork. */
-bool isXmlParseWorkBounded (const juce::String& text);
+/** A document type declaration may define internal entities, and the parser expands every
+    reference in full; these bound what the references of one document can expand to. */
+constexpr int maxUntrustedDocumentTypeLength = 1024;
+constexpr double maxUntrustedEntityExpansion = 1.0e7;
 
 /** True when no element in the text is nested deeper than maximumDepth. Comments, CDATA,
     processing instructions and the DOCTYPE are skipped; quoted attribute values are not
     mistaken for markup. */
 bool isXmlNestingWithin (const juce::String& text, int maximumDepth = maxUntrustedXmlDepth);
 
-/** Parses outside XML text. Refuses text nested deeper than maxUntrustedXmlDepth, text whose
-    parse work is not bounded (isXmlParseWorkBounded) and text with a document type declaration (entities, internal or external, are never expanded);
-    being text, it has no input source, so nothing the document refers to is ever fetched. */
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+/** True when references times length stay within maxUntrustedXmlEntityWork. */
+bool isXmlParseWorkBounded (const juce::String& text);
+
+/** True without a document type declaration, or with a short one that has no references of
+    its own and whose references cannot expand beyond maxUntrustedEntityExpansion characters
+    in all. */
+bool isDocumentTypeExpansionBounded (const juce::String& text);
+
+/** Parses outside XML text. Refuses text nested deeper than maxUntrustedXmlDepth and text
+    whose parse work is not bounded (isXmlParseWorkBounded). A document type declaration is
+    refused unless allowDocumentType, and then accepted only while its expansion is bounded.
+    Being text, the document has no input source, so nothing it refers to is ever fetched. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, bool allowDocumentType = false);
 
 /** The XML of a binary state block, read as AudioProcessor::getXmlFromBinary reads it (the
     "VC2!" magic, a positive length, at most the bytes present), through parseUntrustedXml. */

@@ -61,6 +61,13 @@ TEST (HostileXml, DocumentTypeDeclarationsAreRefused)
     EXPECT_EQ (parseUntrustedXml (dtd + "<R>&l9;</R>"), nullptr);
     EXPECT_EQ (parseUntrustedXml ("<!doctype R SYSTEM \"file:///etc/hostname\"><R/>"), nullptr);
     EXPECT_NE (parseUntrustedXml ("<R a=\"&lt;&amp;&#65;\"/>"), nullptr);
+
+    // Where a short declaration is allowed, its references may not multiply it.
+    const auto entity = "<!DOCTYPE R [<!ENTITY n \"" + juce::String::repeatedString ("x", 900) + "\">]>";
+    EXPECT_NE (parseUntrustedXml (entity + "<R a=\"&n;\"/>", true), nullptr);
+    EXPECT_EQ (parseUntrustedXml (entity + "<R a=\"" + juce::String::repeatedString ("&n;", 20000) + "\"/>", true), nullptr);
+    EXPECT_EQ (parseUntrustedXml ("<!DOCTYPE R [<!ENTITY n \"" + juce::String::repeatedString ("x", 2000) + "\">]><R/>", true), nullptr);
+    EXPECT_EQ (parseUntrustedXml (dtd + "<R a=\"&l9;\"/>", true), nullptr);
 }
 
 TEST (HostileXml, TextFullOfReferencesIsRefusedButOurOwnStateIsNot)
