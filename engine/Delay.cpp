@@ -81,8 +81,12 @@ namespace
 
     double targetSamples (double phase, float warble, float time, double sampleRate, size_t lineLength) noexcept
     {
-        const double seconds = std::sin (juce::MathConstants<double>::twoPi * phase) * (double) warble * warbleDepthSeconds
-                             + (double) time;
+        // The phase stays double; its sine in single precision is plenty for a 12 ms swing,
+        // and without warble there is nothing to add.
+        const double swing = warble == 0.0f ? 0.0
+                                            : (double) std::sin (juce::MathConstants<float>::twoPi * (float) phase)
+                                                  * (double) warble * warbleDepthSeconds;
+        const double seconds = swing + (double) time;
         const double maxSamples = std::max (1.0, (double) lineLength - 2.0);
         return juce::jlimit (1.0, maxSamples, seconds * sampleRate);
     }

@@ -127,7 +127,8 @@ void processReverbStage (float& left, float& right, float mix, const ParameterSn
         const float bend = snapshot.reverbBend;
         const double depth = std::min ((double) std::abs (bend) / 12.0 * 0.018, 0.018);
         const double sign = bend < 0.0f ? -1.0 : 1.0;
-        const auto delay = (float) (std::sin (juce::MathConstants<double>::twoPi * state.bendPhase) * sign * sampleRate * depth
+        const auto swing = (double) std::sin (juce::MathConstants<float>::twoPi * (float) state.bendPhase);
+        const auto delay = (float) (swing * sign * sampleRate * depth
                                     + 0.022 * sampleRate);
 
         wetL = readBendLine (state.bendLineL, state.bendWriteIndex, delay);
