@@ -539,6 +539,10 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto rateAsFloat = (float) rate;
     LimiterSettings activeLimiter, previousLimiter;
 
+    // The "Output" target's gain, worked out again only when the target moves (it often
+    // holds for whole steps, or stays at 0 where its gain is exactly 1).
+    float outputTargetValue = 0.0f, outputTargetGain = 1.0f;
+
     auto writeSample = [&] (int i, float left, float right)
     {
         if (numChannels > 0) channels[0][i] = left;
@@ -602,7 +606,14 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
             auto gain = outputGainSmoother.getNextValue();
             if (mewlark)
-                gain *= decibelsToGainOrZero (12.0f * targets[6]);
+            {
+                if (targets[6] != outputTargetValue)
+                {
+                    outputTargetValue = targets[6];
+                    outputTargetGain = decibelsToGainOrZero (12.0f * outputTargetValue);
+                }
+                gain *= outputTargetGain;
+            }
             left *= gain;
             right *= gain;
 
