@@ -54,6 +54,16 @@ namespace
 
     constexpr int smoothRandomWave = 5;
 
+    /** The LFO whose rate a target modulates, or -1 for any other target. */
+    forcedinline int lfoIndexOfRateTarget (int target) noexcept
+    {
+        for (int n = 0; n < ModulationState::numLfos; ++n)
+            if (target == lfoRateTargets[n])
+                return n;
+
+        return -1;
+    }
+
     /** The modulation envelope's level 0..1 at a time since the note-on. */
     double envelopeLevel (int mode, double t, double attack, double release) noexcept
     {
@@ -61,7 +71,8 @@ namespace
             return clampValue (t / attack, 0.0, 1.0);
 
         const auto period = std::max (attack + release, 0.006);
-        const auto u = mode == 2 ? std::fmod (t, period) : std::min (t, period);
+        // Within the first period the remainder is the time itself.
+        const auto u = mode == 2 ? (t < period ? t : std::fmod (t, period)) : std::min (t, period);
 
         if (u < attack)
             return u / attack;
@@ -220,22 +231,19 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
 
     // Rate modulation of each LFO from this tick's envelope and step and the other LFOs'
     // outputs of the previous tick.
+    // Each source adds to the LFO whose rate it targets, in the order envelope, step, then
+    // the other LFOs by number; an LFO on its own rate does nothing.
     float rateMods[ModulationState::numLfos] {};
 
-    for (int n = 0; n < ModulationState::numLfos; ++n)
-    {
-        const auto rateTarget = lfoRateTargets[n];
-        auto sum = 0.0f;
+    if (const auto n = lfoIndexOfRateTarget (s.modEnvTarget); n >= 0)
+        rateMods[n] += envelope;
 
-        if (s.modEnvTarget == rateTarget) sum += envelope;
-        if (s.stepTarget == rateTarget)   sum += step;
+    if (const auto n = lfoIndexOfRateTarget (s.stepTarget); n >= 0)
+        rateMods[n] += step;
 
-        for (int other = 0; other < ModulationState::numLfos; ++other)
-            if (other != n && lfos[other].target == rateTarget)
-                sum += state.lfoLastOutputs[other] * lfos[other].depth;
-
-        rateMods[n] = sum;
-    }
+    for (int other = 0; other < ModulationState::numLfos; ++other)
+        if (const auto n = lfoIndexOfRateTarget (lfos[other].target); n >= 0 && n != other)
+            rateMods[n] += state.lfoLastOutputs[other] * lfos[other].depth;
 
     // Advance and evaluate each LFO on the phase before its advance. Smooth Random uses the
     // segment that phase belongs to: its endpoints as they were before a wrap shifted them.
