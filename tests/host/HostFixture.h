@@ -49,7 +49,9 @@ namespace host
     }
 
     /** Noise far outside anything the instrument can produce, so that a sample the plug-in
-        did not write is recognised by its value. */
+        did not write is recognised by its value. Through VST3 the wrapper hands the
+        instrument a scratch buffer of its own and copies it out, so here the check covers
+        the path as a whole; HostileBlockTests check the instrument's own writes. */
     inline void fillWithNoise (juce::AudioBuffer<float>& buffer, int numSamples, juce::Random& random)
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
