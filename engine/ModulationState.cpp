@@ -49,19 +49,20 @@ namespace
         lfos[3] = { s.lfo4Rate, s.lfo4Sync, s.lfo4Division, s.lfo4Phase, s.lfo4Wave, s.lfo4Depth, s.lfo4Polarity, s.lfo4Target };
     }
 
-    constexpr int lfoRateTargets[ModulationState::numLfos] { modTargetLfo1Rate, modTargetLfo2Rate,
-                                                             modTargetLfo3Rate, modTargetLfo4Rate };
 
     constexpr int smoothRandomWave = 5;
 
     /** The LFO whose rate a target modulates, or -1 for any other target. */
     forcedinline int lfoIndexOfRateTarget (int target) noexcept
     {
-        for (int n = 0; n < ModulationState::numLfos; ++n)
-            if (target == lfoRateTargets[n])
-                return n;
-
-        return -1;
+        switch (target)
+        {
+            case modTargetLfo1Rate: return 0;
+            case modTargetLfo2Rate: return 1;
+            case modTargetLfo3Rate: return 2;
+            case modTargetLfo4Rate: return 3;
+            default:                return -1;
+        }
     }
 
     /** The modulation envelope's level 0..1 at a time since the note-on. */
