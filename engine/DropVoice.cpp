@@ -208,7 +208,15 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
     // Drop time, with the "Drop Time" target scaling it by 0.25..4
     auto dropTime = snapshot.dropTimeSeconds;
     if (mewlark)
-        dropTime *= std::exp2 (2.0f * std::clamp (targets[3], -1.0f, 1.0f));
+    {
+        const auto dropTimeTarget = std::clamp (targets[3], -1.0f, 1.0f);
+        if (dropTimeTarget != voice.dropTimeTargetInput)
+        {
+            voice.dropTimeTargetInput = dropTimeTarget;
+            voice.dropTimeTargetFactor = std::exp2 (2.0f * dropTimeTarget);
+        }
+        dropTime *= voice.dropTimeTargetFactor;
+    }
     dropTime = std::max (dropTime, 0.005f);
 
     if (! voice.glidesLatched)
@@ -235,7 +243,12 @@ float renderVoiceSample (DropVoice& voice, const ParameterSnapshot& snapshot, co
     if (mewlark)
     {
         curve = std::clamp (targets[7] + snapshot.curve, -1.0f, 1.0f);
-        exponent = std::exp2 (2.5f * curve);
+        if (curve != voice.curveExponentInput)
+        {
+            voice.curveExponentInput = curve;
+            voice.curveExponent = std::exp2 (2.5f * curve);
+        }
+        exponent = voice.curveExponent;
     }
 
     const auto weight = dropCurveWeight (snapshot.dropShape, p, curve, exponent);

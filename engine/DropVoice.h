@@ -33,6 +33,12 @@ struct DropVoice
     float releaseCurveGlide = 0.0f;
     int catRow = -1;                    // cat-sample row 0..19, or -1 for an oscillator shape
 
+    // The modulated drop-time factor and curve exponent, kept while their inputs stay the same.
+    float dropTimeTargetInput = 0.0f;   // the clamped "Drop Time" target
+    float dropTimeTargetFactor = 1.0f;  // 2^(2 x input)
+    float curveExponentInput = 0.0f;    // the modulated curve
+    float curveExponent = 1.0f;         // 2^(2.5 x input)
+
     Grain grains[numGrainsPerVoice];    // the granular playback of a cat row
     int64_t grainCountdown = 0;
     bool grainsStarted = false;

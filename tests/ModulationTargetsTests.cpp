@@ -5,6 +5,7 @@
 #include "ParameterSnapshot.h"
 #include "QuiboltAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +90,39 @@ TEST (ModulationTargets, DropTimeScalesTheDropLength)
         startDropVoice (voice, 60, 1.0f, 0, c.mewlark, 1u);
         renderVoiceSample (voice, s, targets, 48000.0, nullptr);
         EXPECT_NEAR (voice.dropProgress, 1.0 / (2.0 * c.factor * 48000.0), 1.0e-12);
+    }
+}
+
+TEST (ModulationTargets, OneVoiceFollowsCurveAndDropTimeTargetsFromSampleToSample)
+{
+    // The voice keeps its exponent and drop-time factor while their targets hold: a run of
+    // held, moved and returning values must match the formulas on every sample.
+    auto s = sineDrop (true);
+    s.smoothingCoefficient = 1.0f;   // the drop-time glide lands on its target at once
+
+    struct Step { float curve; float dropTime; };
+    const Step steps[] = { { 0.5f, 0.5f }, { 0.5f, 0.5f }, { -0.3f, 0.0f }, { 0.0f, -1.0f },
+                           { 0.9f, 0.25f }, { 0.9f, 0.25f }, { -0.2f, 0.5f }, { 0.0f, 0.0f } };
+
+    DropVoice voice;
+    startDropVoice (voice, 69, 1.0f, 0, true, 1u);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << step.curve << " / " << step.dropTime);
+        float targets[numModTargets] {};
+        targets[modTargetCurve] = step.curve;
+        targets[modTargetDropTime] = step.dropTime;
+
+        voice.dropProgress = 0.5;
+        voice.phase = 0.0;
+        renderVoiceSample (voice, s, targets, 48000.0, nullptr);
+
+        const auto expected = expectedStep (0.0f, -24.0f, 0.5, std::clamp (0.2f + step.curve, -1.0f, 1.0f));
+        EXPECT_NEAR (voice.phase, expected, expected * 2.0e-6);
+
+        const auto progressStep = 1.0 / (2.0 * std::exp2 (2.0 * step.dropTime) * 48000.0);
+        EXPECT_NEAR (voice.dropProgress - 0.5, progressStep, progressStep * 1.0e-5);
     }
 }
 
