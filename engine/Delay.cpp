@@ -105,7 +105,10 @@ DelayTargets computeDelayTargets (const ParameterSnapshot& snapshot, const float
 
 float readDelayLine (const std::vector<float>& line, int writeIndex, double delaySamples) noexcept
 {
-    const auto length = (double) line.size();
+    // Signed conversions throughout: the lines are far shorter than 2^52 frames, and for the
+    // wrapped position (0 <= p < length) its whole part is its floor.
+    const auto size = (int64_t) line.size();
+    const auto length = (double) size;
     double p = (double) writeIndex - delaySamples;
 
     while (p < 0.0)
@@ -113,9 +116,10 @@ float readDelayLine (const std::vector<float>& line, int writeIndex, double dela
     while (p >= length)
         p -= length;
 
-    const auto i = (size_t) p;
-    const auto next = i + 1 < line.size() ? i + 1 : 0;
-    return line[i] + (line[next] - line[i]) * (float) (p - std::floor (p));
+    const auto i = (int64_t) p;
+    const auto next = i + 1 < size ? i + 1 : 0;
+    const auto* data = line.data();
+    return data[i] + (data[next] - data[i]) * (float) (p - (double) i);
 }
 
 float djFilterCoefficient (double sampleRate, float amount) noexcept

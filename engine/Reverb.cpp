@@ -34,17 +34,20 @@ const ReverbRoom& getReverbRoom (int index) noexcept
 
 float readBendLine (const std::vector<float>& line, int writeIndex, float delaySamples) noexcept
 {
-    const auto length = (double) line.size();
+    // Signed conversions throughout: the line is far shorter than 2^52 frames, and for the
+    // non-negative position its whole part is its floor.
+    const auto size = (int64_t) line.size();
+    const auto length = (double) size;
     double p = (double) writeIndex - (double) delaySamples;
 
     while (p < 0.0)
         p += length;
 
-    auto i = (size_t) p;
-    if (i >= line.size())
-        i %= line.size();
-    const auto next = i + 1 < line.size() ? i + 1 : 0;
-    return line[i] + (line[next] - line[i]) * (float) (p - std::floor (p));
+    const auto whole = (int64_t) p;
+    const auto i = whole < size ? whole : whole % size;
+    const auto next = i + 1 < size ? i + 1 : 0;
+    const auto* data = line.data();
+    return data[i] + (data[next] - data[i]) * (float) (p - (double) whole);
 }
 
 float reverbEffectiveMix (const ParameterSnapshot& snapshot, const float* targets) noexcept
