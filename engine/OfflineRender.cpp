@@ -149,6 +149,8 @@ namespace
         int64_t totalFrames = minimumFrames;
         bool voiceEnded = false;
 
+        LimiterSettings limiter;   // worked out on the first frame, then kept
+
         for (int64_t done = 0; done < totalFrames;)
         {
             if (shouldStop != nullptr && shouldStop())
@@ -172,7 +174,8 @@ namespace
                 l *= gain;
                 r *= gain;
 
-                applyLimiter (snapshot.limiterMode, snapshot.limiterAmount, rateAsFloat, l, r, limiterGains);
+                updateLimiterSettings (limiter, snapshot.limiterMode, snapshot.limiterAmount, rateAsFloat);
+                applyLimiter (limiter, l, r, limiterGains);
 
                 left[i] = l;
                 right[i] = r;
