@@ -51,6 +51,8 @@ namespace
         if (grain == std::end (voice.grains))
             return;
 
+        voice.grainSlotsUsed = std::max (voice.grainSlotsUsed, (int) (grain - std::begin (voice.grains)) + 1);
+
         grain->active = true;
         grain->length = length;
         grain->age = 0;
@@ -134,8 +136,14 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
 
     auto sum = 0.0f;
 
-    for (auto& grain : voice.grains)
+    // Grains take the lowest free slot, so only the slots below the highest one ever used
+    // can be sounding.
+    const auto slotsUsed = std::min (voice.grainSlotsUsed, numGrainsPerVoice);
+
+    for (int index = 0; index < slotsUsed; ++index)
     {
+        auto& grain = voice.grains[index];
+
         if (! grain.active || grain.length <= 1)
             continue;
 

@@ -373,6 +373,45 @@ TEST (Grains, ScanChangesNothing)
                    renderGrainSample (b, slot, scanned, targets, 44100.0, 500.0f));
 }
 
+TEST (Grains, OnlyTheSlotsEverUsedAreScannedAndNothingSoundingIsMissed)
+{
+    // Dense, jittered grains at twice the root run into the end of the region at different
+    // times and leave holes in the pool: every sample must match a scan of the whole pool.
+    auto slot = makeSlot (20000, [] (int i) { return (float) std::sin (0.01 * i) * 0.5f; });
+    auto s = grainSnapshot();
+    s.grainAttack = 0.05f;
+    s.grainHold = 0.1f;
+    s.grainSpacing = 25.0f;
+    s.waveSpacingAlt = true;
+    s.grainDensity = 400.0f;
+    s.grainAttackAlt = true;
+    s.grainPitchJitter = 12.0f;
+
+    DropVoice voice;
+    bool sawHole = false;
+
+    for (int n = 0; n < 20000; ++n)
+    {
+        auto fullScan = voice;
+        fullScan.grainSlotsUsed = numGrainsPerVoice;
+        voice.dropProgress = fullScan.dropProgress = (double) n / 40000.0;
+
+        const auto out = renderGrainSample (voice, slot, s, noTargets, 44100.0, 880.0f);
+        const auto expected = renderGrainSample (fullScan, slot, s, noTargets, 44100.0, 880.0f);
+        ASSERT_EQ (out, expected) << "sample " << n;
+
+        bool freeBelow = false;
+        for (int g = 0; g < numGrainsPerVoice; ++g)
+        {
+            ASSERT_TRUE (! voice.grains[g].active || g < voice.grainSlotsUsed) << "slot " << g;
+            sawHole = sawHole || (freeBelow && voice.grains[g].active);
+            freeBelow = freeBelow || ! voice.grains[g].active;
+        }
+    }
+
+    EXPECT_TRUE (sawHole);
+}
+
 TEST (Grains, GrainsStopAtTheEdgesOfTheTrimmedRegion)
 {
     auto slot = makeSlot (2000, [] (int) { return 0.5f; });
