@@ -2,6 +2,7 @@
 
 #include "EffectsState.h"
 #include "ParameterSnapshot.h"
+#include "PhaseWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace
 
     inline double wrapPhase (double phase) noexcept
     {
-        return phase - std::floor (phase);
+        return wrapPhaseToUnit (phase);
     }
 
     DelaySettings computeDelaySettings (const ParameterSnapshot& s, const float* targets, double bpm) noexcept

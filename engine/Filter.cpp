@@ -3,6 +3,7 @@
 #include "EffectsState.h"
 #include "ModulationState.h"
 #include "ParameterSnapshot.h"
+#include "PhaseWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ namespace
         const double rate = filterAutoModRateHz (snapshot, bpm);
         const double oldPhase = state.autoModPhase;
         const double advanced = oldPhase + rate / sampleRate;
-        state.autoModPhase = advanced - std::floor (advanced);
+        state.autoModPhase = wrapPhaseToUnit (advanced);
 
         const int shape = filterAutoModShape (snapshot);
 

@@ -2,6 +2,7 @@
 
 #include "EffectsState.h"
 #include "ParameterSnapshot.h"
+#include "PhaseWrap.h"
 
 #include <algorithm>
 #include <array>
@@ -125,7 +126,7 @@ void processReverbStage (float& left, float& right, float mix, const ParameterSn
         state.bendLineR[w] = wetR;
 
         const double advanced = state.bendPhase + reverbBendRateHz (snapshot) / sampleRate;
-        state.bendPhase = advanced - std::floor (advanced);
+        state.bendPhase = wrapPhaseToUnit (advanced);
 
         const float bend = snapshot.reverbBend;
         const double depth = std::min ((double) std::abs (bend) / 12.0 * 0.018, 0.018);
