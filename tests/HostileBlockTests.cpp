@@ -105,6 +105,8 @@ namespace
 
 class HostileBlocks : public ::testing::TestWithParam<BlockCase>
 {
+protected:
+    void TearDown() override { modeFile().deleteFile(); }
 };
 
 TEST_P (HostileBlocks, EverySampleIsOverwrittenFiniteAndANoteSounds)

@@ -54,6 +54,7 @@ TEST (HostilePresetFiles, BaseEditionRefusesOrClampsEveryInput)
               << outcome.refused << " refused" << std::endl;
     EXPECT_GT (outcome.refused, 0);
     EXPECT_GT (outcome.loaded, 0);
+    hostile::modeFile().deleteFile();
 }
 
 TEST (HostilePresetFiles, MewlarkEditionRefusesOrClampsEveryInput)
@@ -104,6 +105,7 @@ TEST (HostilePresetFiles, AHundredMegabyteFileIsRefusedAndSoIsTheSameAsAState)
     block.writeByte (0);
     processor.setStateInformation (block.getData(), (int) block.getDataSize());
     hostile::expectSane (processor, "hugeState");
+    hostile::modeFile().deleteFile();
 }
 
 TEST (HostilePresetFiles, WrongExtensionsAndFoldersAreRefused)
@@ -128,4 +130,5 @@ TEST (HostilePresetFiles, WrongExtensionsAndFoldersAreRefused)
     EXPECT_FALSE (processor.loadPresetFile (folder));
     EXPECT_FALSE (processor.loadPresetFile (presetFolder().getChildFile ("Missing.qbolt")));
     EXPECT_FALSE (processor.loadPresetFile (juce::File()));
+    hostile::modeFile().deleteFile();
 }

@@ -130,4 +130,5 @@ TEST (HostileState, HeadersLengthsAndSizesThatLie)
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
     hostile::expectSane (processor, "randomBlocks");
+    hostile::modeFile().deleteFile();
 }
