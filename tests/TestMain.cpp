@@ -1,11 +1,27 @@
 // Test entry: every test process runs with a fresh, temporary HOME so that the
 // documents and application-data folders never touch the real user's files.
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+namespace
+{
+    /** Editions are remembered in the mode file, so each test starts without one: a test that
+        switched to Mewlark must not decide the edition of the next test's processor. */
+    struct ForgetTheLastEdition : public ::testing::EmptyTestEventListener
+    {
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                .getChildFile ("Orrimund Audio/Quibolt/Mode.setting")
+                .deleteRecursively();
+        }
+    };
+}
 
 int main (int argc, char** argv)
 {
@@ -23,6 +39,7 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         ::testing::InitGoogleTest (&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append (new ForgetTheLastEdition());
         result = RUN_ALL_TESTS();
     }
 
