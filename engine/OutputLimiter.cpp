@@ -43,11 +43,8 @@ float softClipSample (float x, float knee, float ceiling) noexcept
     return std::copysign (y, x);
 }
 
-void updateLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept
+void computeLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept
 {
-    if (settings.mode == mode && settings.amount == amount && settings.sampleRate == sampleRate)
-        return;
-
     settings.mode = mode;
     settings.amount = amount;
     settings.sampleRate = sampleRate;

@@ -30,8 +30,16 @@ struct LimiterSettings
     float threshold = 1.0f;
 };
 
-/** Recomputes the settings only when the mode, amount or rate differ from those they hold. */
-void updateLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept;
+/** Works the settings out for a mode, amount and rate, whatever they held before. */
+void computeLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept;
+
+/** Recomputes the settings only when the mode, amount or rate differ from those they hold.
+    Inline: the output stage asks on every sample, and the answer is nearly always no. */
+inline void updateLimiterSettings (LimiterSettings& settings, int mode, float amount, float sampleRate) noexcept
+{
+    if (settings.mode != mode || settings.amount != amount || settings.sampleRate != sampleRate)
+        computeLimiterSettings (settings, mode, amount, sampleRate);
+}
 
 void applyLimiter (const LimiterSettings& settings, float& left, float& right, LimiterGains& gains) noexcept;
 
