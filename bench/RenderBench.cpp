@@ -27,6 +27,7 @@ namespace
     {
         ParameterSnapshot s;
         s.smoothingCoefficient = (float) (1.0 - std::exp (-1.0 / (rate * 0.035)));
+        s.curveExponent = std::exp2 (2.5f * s.curve);   // as the snapshot derives it from the curve
         return s;
     }
 
