@@ -24,6 +24,26 @@ namespace bench
         state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     }
 
+    /** Renders blocks for as long as the benchmark runs, with a new note every secondsPerNote of
+        audio so that a drop keeps sounding, and reports the real-time factor. */
+    inline void renderNotes (benchmark::State& state, QuiboltAudioProcessor& processor, double secondsPerNote)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer noteOn, none;
+        noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        const auto samplesPerNote = (int64_t) (secondsPerNote * rate);
+        int64_t samples = 0;
+
+        for (auto _ : state)
+        {
+            processor.processBlock (buffer, samples % samplesPerNote < block ? noteOn : none);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            samples += block;
+        }
+
+        reportRealTimeFactor (state, (double) samples / rate);
+    }
+
     /** The benchmarks share one process, and an edition switch writes the mode file: remove
         it so that the next processor starts in the base edition whatever ran before. */
     inline void forgetLastEdition()

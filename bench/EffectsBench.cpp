@@ -127,19 +127,7 @@ static void BM_FullChainRendered (benchmark::State& state)
 {
     QuiboltAudioProcessor processor;
     configureFullChain (processor);
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer noteOn, none;
-    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    const int blocksPerNote = (int) (rate / block);
-    int blockIndex = 0;
-
-    for (auto _ : state)
-    {
-        processor.processBlock (buffer, blockIndex++ % blocksPerNote == 0 ? noteOn : none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    reportRealTimeFactor (state, (double) state.iterations() * block / rate);
+    renderNotes (state, processor, 1.0);
 }
 BENCHMARK (BM_FullChainRendered);
 

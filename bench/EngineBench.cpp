@@ -10,19 +10,7 @@ static void BM_ProcessBlockSoundingDrop (benchmark::State& state)
     setParameter (processor, "dropTime", 30.0f);
     setParameter (processor, "limiterMode", (float) state.range (0));
     processor.prepareToPlay (rate, block);
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer noteOn, none;
-    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-
-    int blockIndex = 0;
-    for (auto _ : state)
-    {
-        // A new note every 20 s of audio keeps a drop sounding.
-        processor.processBlock (buffer, blockIndex++ % 1875 == 0 ? noteOn : none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportRealTimeFactor (state, (double) state.iterations() * block / rate);
+    renderNotes (state, processor, 20.0);
 }
 BENCHMARK (BM_ProcessBlockSoundingDrop)->ArgName ("limiterMode")->Arg (0)->Arg (1)->Arg (2);
 

@@ -86,21 +86,6 @@ static void BM_MewlarkCatDropProcessBlock (benchmark::State& state)
     QuiboltAudioProcessor processor;
     setMewlarkDrop (processor, state.range (0) != 0);
     processor.prepareToPlay (rate, block);
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer noteOn, none;
-    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    int64_t samples = 0;
-
-    for (auto _ : state)
-    {
-        // A fresh note every 8 s of audio keeps a drop sounding.
-        const bool restart = samples % (int64_t) (8.0 * rate) < block;
-        processor.processBlock (buffer, restart ? noteOn : none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        samples += block;
-    }
-
-    reportRealTimeFactor (state, (double) samples / rate);
+    renderNotes (state, processor, 8.0);
 }
 BENCHMARK (BM_MewlarkCatDropProcessBlock)->ArgName ("dense")->Arg (0)->Arg (1);

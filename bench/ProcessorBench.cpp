@@ -68,21 +68,7 @@ static void BM_TorvexProcessBlock (benchmark::State& state)
     if (! processor.isTorvexModeActive())
         state.SkipWithError ("the game mode did not start");
     processor.prepareToPlay (rate, block);
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer noteOn, none;
-    noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    int64_t samples = 0;
-
-    for (auto _ : state)
-    {
-        const bool restart = samples % (int64_t) (4.0 * rate) < block;
-        processor.processBlock (buffer, restart ? noteOn : none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        samples += block;
-    }
-
-    reportRealTimeFactor (state, (double) samples / rate);
+    renderNotes (state, processor, 4.0);
     forgetLastEdition();
 }
 BENCHMARK (BM_TorvexProcessBlock);
