@@ -53,6 +53,8 @@ static void BM_MewlarkCatDropEngine (benchmark::State& state)
     const CatSampleSlot* rows = &processor.getCatSample (0);
 
     ModulationState modulation;
+    ModulationPlan plan;
+    prepareModulationPlan (plan, snapshot, rate, 120.0);
     DropVoice voice;
     float targets[numModTargets] {};
     int64_t samples = 0;
@@ -68,7 +70,7 @@ static void BM_MewlarkCatDropEngine (benchmark::State& state)
         float sum = 0.0f;
         for (int i = 0; i < block; ++i)
         {
-            tickModulation (snapshot, modulation, rate, 120.0, targets);
+            tickModulation (plan, modulation, targets);
             sum += renderVoiceSample (voice, snapshot, targets, rate, rows);
         }
         benchmark::DoNotOptimize (sum);

@@ -133,8 +133,10 @@ void QuiboltAudioProcessor::advanceIdleBlock (const ParameterSnapshot& snapshot,
 {
     const auto rate = currentSampleRate.load (std::memory_order_relaxed);
     float targets[numModTargets] {};
+    ModulationPlan plan;
+    prepareModulationPlan (plan, snapshot, rate, bpm);
     for (int i = 0; i < numSamples; ++i)
-        tickModulation (snapshot, modulation, rate, bpm, targets);
+        tickModulation (plan, modulation, targets);
 
     // A skipped block of numSamples moves the free-running parts on as if it had been rendered:
     // the modulation ticks numSamples times, then the filter auto-mod, the delay warble and
@@ -531,6 +533,8 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto gains = limiterGains;
     float blockPeak = 0.0f;
     ModulationTargets targets {};
+    ModulationPlan modulationPlan;   // the snapshot, rate and tempo hold for the block
+    prepareModulationPlan (modulationPlan, snapshot, rate, blockTempo);
     const bool logoClipsPlaying = oneShotSamples[mewlarkLogoSound].playing || oneShotSamples[mewlarkOnSound].playing
                                || oneShotSamples[mewlarkOffSound].playing;
     const bool gameClipsPlaying = std::any_of (oneShotSamples.begin() + torvexEnteringSound, oneShotSamples.end(),
@@ -557,7 +561,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             // Outside Mewlark the targets stay 0 and the modulation stands still.
             if (mewlark)
-                tickModulation (snapshot, modulation, rate, blockTempo, targets);
+                tickModulation (modulationPlan, modulation, targets);
 
             auto s = currentVoice.active ? renderVoiceSample (currentVoice, snapshot, targets, rate, catSamples.data())
                                          : 0.0f;

@@ -203,48 +203,92 @@ double advanceLfoPhase (double sampleRate, double bpm, double& phase, bool sync,
 }
 
 //==============================================================================
-float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
-                       double sampleRate, double bpm, float* targets) noexcept
+void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, double sampleRate, double bpm) noexcept
 {
-    std::fill (targets, targets + numModTargets, 0.0f);
+    plan.enabled = s.mewlarkModeEnabled;
+    plan.sampleRate = sampleRate;
+    plan.maxLfoRate = std::min (0.499 * sampleRate, 22000.0);
 
-    if (! s.mewlarkModeEnabled)
-        return targets;
+    plan.envelopeMode = s.modEnvMode;
+    plan.envelopeAttack = s.modEnvAttackSync ? std::max (divisionToSeconds (s.modEnvAttackDivision, bpm), 0.001)
+                                             : (double) s.modEnvAttack;
+    plan.envelopeRelease = s.modEnvReleaseSync ? std::max (divisionToSeconds (s.modEnvReleaseDivision, bpm), 0.005)
+                                               : (double) s.modEnvRelease;
+    plan.envelopeAmount = s.modEnvAmount;
+    plan.envelopeTarget = s.modEnvTarget;
+    plan.envelopeRateLfo = lfoIndexOfRateTarget (s.modEnvTarget);
 
-    // Envelope
-    const auto attack = s.modEnvAttackSync ? std::max (divisionToSeconds (s.modEnvAttackDivision, bpm), 0.001)
-                                           : (double) s.modEnvAttack;
-    const auto release = s.modEnvReleaseSync ? std::max (divisionToSeconds (s.modEnvReleaseDivision, bpm), 0.005)
-                                             : (double) s.modEnvRelease;
-    const auto level = envelopeLevel (s.modEnvMode, (double) state.envelopeSamples / sampleRate, attack, release);
-    state.envelopeSamples += 1;
-    const auto envelope = (float) clampValue (level, 0.0, 1.0) * s.modEnvAmount;
-
-    // Step pattern
     const auto stepRate = s.stepSync ? 1.0 / std::max (divisionToSeconds (s.stepDivision, bpm), 0.001)
                                      : (double) s.stepRate;
-    state.stepPhase = fractionalPart (state.stepPhase + stepRate / sampleRate);
-    const auto stepIndex = clampValue ((int) (state.stepPhase * 8.0), 0, 7);   // the phase is 0..1
-    const auto step = stepPatternValueImpl (s.stepPattern, stepIndex) * s.stepDepth;
+    plan.stepIncrement = stepRate / sampleRate;
+    plan.stepPattern = s.stepPattern;
+    plan.stepDepth = s.stepDepth;
+    plan.stepTarget = s.stepTarget;
+    plan.stepRateLfo = lfoIndexOfRateTarget (s.stepTarget);
 
     LfoSettings lfos[ModulationState::numLfos];
     gatherLfos (s, lfos);
 
+    for (int n = 0; n < ModulationState::numLfos; ++n)
+    {
+        const auto& lfo = lfos[n];
+        auto& p = plan.lfos[n];
+        p.baseRate = lfo.sync ? 1.0 / std::max (divisionToSeconds (lfo.division, bpm), 0.001)
+                              : (double) lfo.rate;
+        p.steadyIncrement = clampValue (p.baseRate, 0.001, plan.maxLfoRate) / sampleRate;
+        p.phaseOffset = (double) lfo.phase / 360.0;
+        p.wave = lfo.wave;
+        p.depth = lfo.depth;
+        p.unipolar = lfo.unipolar;
+        p.target = lfo.target;
+
+        // An LFO on its own rate does nothing.
+        const auto rateLfo = lfoIndexOfRateTarget (lfo.target);
+        p.rateLfo = rateLfo == n ? -1 : rateLfo;
+    }
+}
+
+float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
+                       double sampleRate, double bpm, float* targets) noexcept
+{
+    ModulationPlan plan;
+    prepareModulationPlan (plan, s, sampleRate, bpm);
+    return tickModulation (plan, state, targets);
+}
+
+float* tickModulation (const ModulationPlan& plan, ModulationState& state, float* targets) noexcept
+{
+    std::fill (targets, targets + numModTargets, 0.0f);
+
+    if (! plan.enabled)
+        return targets;
+
+    // Envelope
+    const auto level = envelopeLevel (plan.envelopeMode, (double) state.envelopeSamples / plan.sampleRate,
+                                      plan.envelopeAttack, plan.envelopeRelease);
+    state.envelopeSamples += 1;
+    const auto envelope = (float) clampValue (level, 0.0, 1.0) * plan.envelopeAmount;
+
+    // Step pattern
+    state.stepPhase = fractionalPart (state.stepPhase + plan.stepIncrement);
+    const auto stepIndex = clampValue ((int) (state.stepPhase * 8.0), 0, 7);   // the phase is 0..1
+    const auto step = stepPatternValueImpl (plan.stepPattern, stepIndex) * plan.stepDepth;
+
     // Rate modulation of each LFO from this tick's envelope and step and the other LFOs'
     // outputs of the previous tick.
     // Each source adds to the LFO whose rate it targets, in the order envelope, step, then
-    // the other LFOs by number; an LFO on its own rate does nothing.
+    // the other LFOs by number.
     float rateMods[ModulationState::numLfos] {};
 
-    if (const auto n = lfoIndexOfRateTarget (s.modEnvTarget); n >= 0)
-        rateMods[n] += envelope;
+    if (plan.envelopeRateLfo >= 0)
+        rateMods[plan.envelopeRateLfo] += envelope;
 
-    if (const auto n = lfoIndexOfRateTarget (s.stepTarget); n >= 0)
-        rateMods[n] += step;
+    if (plan.stepRateLfo >= 0)
+        rateMods[plan.stepRateLfo] += step;
 
     for (int other = 0; other < ModulationState::numLfos; ++other)
-        if (const auto n = lfoIndexOfRateTarget (lfos[other].target); n >= 0 && n != other)
-            rateMods[n] += state.lfoLastOutputs[other] * lfos[other].depth;
+        if (const auto n = plan.lfos[other].rateLfo; n >= 0)
+            rateMods[n] += state.lfoLastOutputs[other] * plan.lfos[other].depth;
 
     // Advance and evaluate each LFO on the phase before its advance. Smooth Random uses the
     // segment that phase belongs to: its endpoints as they were before a wrap shifted them.
@@ -252,7 +296,7 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
 
     for (int n = 0; n < ModulationState::numLfos; ++n)
     {
-        const auto& lfo = lfos[n];
+        const auto& lfo = plan.lfos[n];
 
         if (lfo.wave == smoothRandomWave && ! state.lfoSmoothReady[n])
         {
@@ -264,13 +308,44 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
         const auto segmentFrom = state.lfoSmoothFrom[n];
         const auto segmentTo = state.lfoSmoothTo[n];
 
-        const auto phase = advanceLfoPhaseImpl (sampleRate, bpm, state.lfoPhases[n], lfo.sync, lfo.division, lfo.rate,
-                                            rateMods[n], lfo.wave, state.lfoHeldValues[n], state.lfoSmoothFrom[n],
-                                            state.lfoSmoothTo[n], state.lfoSmoothReady[n], state.modRandomState);
+        // The phase advance: the increment without rate modulation comes from the plan, the
+        // rate multiplier is worked out again only when its modulation moves.
+        auto increment = lfo.steadyIncrement;
+        const auto rateMod = rateMods[n];
+
+        if (rateMod != 0.0f)
+        {
+            if (rateMod != state.lfoRateModInputs[n])
+            {
+                state.lfoRateModInputs[n] = rateMod;
+                state.lfoRateMultipliers[n] = std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
+            }
+
+            increment = clampValue (state.lfoRateMultipliers[n] * lfo.baseRate, 0.001, plan.maxLfoRate) / plan.sampleRate;
+        }
+
+        auto& lfoPhase = state.lfoPhases[n];
+        const auto phase = lfoPhase;
+        lfoPhase += increment;
+
+        if (lfoPhase >= 1.0)
+        {
+            lfoPhase = fractionalPart (lfoPhase);
+
+            if (lfo.wave == 4)
+            {
+                state.lfoHeldValues[n] = nextModRandomImpl (state.modRandomState);
+            }
+            else if (lfo.wave == smoothRandomWave)
+            {
+                state.lfoSmoothFrom[n] = state.lfoSmoothTo[n];
+                state.lfoSmoothTo[n] = nextModRandomImpl (state.modRandomState);
+            }
+        }
 
         const auto value = lfo.wave == smoothRandomWave
                              ? smoothRandomValueImpl (phase, segmentFrom, segmentTo)
-                             : lfoShapeImpl (lfo.wave, phase + (double) lfo.phase / 360.0, state.lfoHeldValues[n]);
+                             : lfoShapeImpl (lfo.wave, phase + lfo.phaseOffset, state.lfoHeldValues[n]);
 
         outputs[n] = polariseImpl (value, lfo.unipolar);
         state.lfoLastOutputs[n] = outputs[n];
@@ -278,14 +353,14 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
 
     // Targets: the LFOs in order, then the envelope, then the step pattern.
     for (int n = 0; n < ModulationState::numLfos; ++n)
-        if (! isLfoRateTarget (lfos[n].target))
-            addToTargetImpl (targets, lfos[n].target, outputs[n] * lfos[n].depth);
+        if (! isLfoRateTarget (plan.lfos[n].target))
+            addToTargetImpl (targets, plan.lfos[n].target, outputs[n] * plan.lfos[n].depth);
 
-    if (! isLfoRateTarget (s.modEnvTarget))
-        addToTargetImpl (targets, s.modEnvTarget, envelope);
+    if (! isLfoRateTarget (plan.envelopeTarget))
+        addToTargetImpl (targets, plan.envelopeTarget, envelope);
 
-    if (! isLfoRateTarget (s.stepTarget))
-        addToTargetImpl (targets, s.stepTarget, step);
+    if (! isLfoRateTarget (plan.stepTarget))
+        addToTargetImpl (targets, plan.stepTarget, step);
 
     return targets;
 }

@@ -111,8 +111,51 @@ struct ModulationState
     bool lfoSmoothReady[numLfos] {};        // endpoints drawn
     uint32_t modRandomState = modRandomSeed;  // shared by Sample & Hold and Smooth Random
     float lfoLastOutputs[numLfos] {};       // previous sample's outputs, after polarity
+    float lfoRateModInputs[numLfos] {};     // the last rate modulation of each LFO...
+    double lfoRateMultipliers[numLfos] { 1.0, 1.0, 1.0, 1.0 };  // ...and its 2^(4 x input)
 };
 
+/** What the tick reads from a snapshot, worked out once for a run of samples over which the
+    snapshot, the rate and the tempo hold (a block): the sources' rates as increments per
+    sample, the envelope's times, and the LFOs each source's rate modulation goes to. */
+struct ModulationPlan
+{
+    struct Lfo
+    {
+        double baseRate = 0.0;          // Hz, before rate modulation
+        double steadyIncrement = 0.0;   // cycles per sample without rate modulation
+        double phaseOffset = 0.0;       // cycles
+        int wave = 0;
+        float depth = 0.0f;
+        bool unipolar = false;
+        int target = 0;
+        int rateLfo = -1;               // the LFO whose rate this one modulates, or -1
+    };
+
+    bool enabled = false;
+    double sampleRate = 44100.0;
+    double maxLfoRate = 22000.0;
+
+    int envelopeMode = 1;
+    double envelopeAttack = 0.05, envelopeRelease = 0.5;
+    float envelopeAmount = 0.0f;
+    int envelopeTarget = 0;
+    int envelopeRateLfo = -1;
+
+    double stepIncrement = 0.0;         // step-pattern cycles (8 steps) per sample
+    int stepPattern = 0;
+    float stepDepth = 0.0f;
+    int stepTarget = 0;
+    int stepRateLfo = -1;
+
+    Lfo lfos[ModulationState::numLfos];
+};
+
+/** Fills a plan for ticks at this snapshot, rate and tempo. */
+void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& snapshot,
+                            double sampleRate, double bpm) noexcept;
+
+/** Everything back to 0 or false, the generator to its seed. */
 /** Everything back to 0 or false, the generator to its seed. */
 void resetModulationState (ModulationState& state) noexcept;
 
@@ -120,6 +163,9 @@ void resetModulationState (ModulationState& state) noexcept;
     Outside the Mewlark edition the targets are all 0 and the state stands still. */
 float* tickModulation (const ParameterSnapshot& snapshot, ModulationState& state,
                        double sampleRate, double bpm, float* targets) noexcept;
+
+/** The same tick from a prepared plan: the per-sample form for a block at one snapshot. */
+float* tickModulation (const ModulationPlan& plan, ModulationState& state, float* targets) noexcept;
 
 /** Advances one LFO's phase by a sample and draws its random values where the wave needs
     them; returns the phase before the advance. */

@@ -125,6 +125,8 @@ namespace
         ModulationState modulation;
         resetModulationState (modulation);
         ModulationTargets targets {};
+        ModulationPlan modulationPlan;
+        prepareModulationPlan (modulationPlan, snapshot, rate, bpm);
 
         // Outside the Mewlark edition the chain is the voice, the gain and the limiter alone, as
         // on the audio thread: the targets stay 0 and the effects never run.
@@ -161,7 +163,7 @@ namespace
             for (int i = 0; i < n; ++i)
             {
                 if (mewlark)
-                    tickModulation (snapshot, modulation, rate, bpm, targets);
+                    tickModulation (modulationPlan, modulation, targets);
 
                 float l = renderVoiceSample (voice, snapshot, targets, rate, closure.catRows);
                 float r = l;
