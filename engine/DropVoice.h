@@ -40,6 +40,7 @@ struct DropVoice
     float curveExponent = 1.0f;         // 2^(2.5 x input)
 
     Grain grains[numGrainsPerVoice];    // the granular playback of a cat row
+    GrainTiming grainTiming;            // grain lengths for the settings they were worked out from
     int grainSlotsUsed = 0;             // no grain at this index or above has been started
     int64_t grainCountdown = 0;
     bool grainsStarted = false;

@@ -93,17 +93,45 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
     if (buffer.getNumSamples() < 4 || buffer.getNumChannels() < 1 || slot.trimEnd - slot.trimStart < 4)
         return 0.0f;
 
-    const auto attack = (double) juce::jlimit (0.001f, 0.2f, snapshot.grainAttack);
-    const auto hold = (double) juce::jlimit (0.001f, 0.25f, snapshot.grainHold);
-    const auto length = std::max (roundToCount (std::max (2.0 * attack + hold, 0.003) * rate), (int64_t) 32);
+    auto& timing = voice.grainTiming;
+
+    if (! timing.lengthsValid || snapshot.grainAttack != timing.attackSetting
+        || snapshot.grainHold != timing.holdSetting || rate != timing.rate)
+    {
+        const auto attack = (double) juce::jlimit (0.001f, 0.2f, snapshot.grainAttack);
+        const auto hold = (double) juce::jlimit (0.001f, 0.25f, snapshot.grainHold);
+        timing.length = std::max (roundToCount (std::max (2.0 * attack + hold, 0.003) * rate), (int64_t) 32);
+        timing.attackLength = std::max (roundToCount (std::max (attack, 0.002) * rate), (int64_t) 2);
+        timing.holdLength = std::max (roundToCount (hold * rate), (int64_t) 1);
+        timing.attackSetting = snapshot.grainAttack;
+        timing.holdSetting = snapshot.grainHold;
+        timing.rate = rate;
+        timing.lengthsValid = true;
+    }
+
+    const auto length = timing.length;
 
     const auto direction = juce::jlimit (-300.0f, 300.0f, scaledTarget (targets, modTargetWaveSpacing) + snapshot.waveSpacing);
     const auto spacing = juce::jlimit (25.0f, 300.0f, scaledTarget (targets, modTargetGrainSpacing) + snapshot.grainSpacing);
     const auto density = snapshot.waveSpacingAlt
                            ? juce::jlimit (25.0f, 400.0f, scaledTarget (targets, modTargetDensity) + snapshot.grainDensity)
                            : 100.0f;
-    const auto interval = std::max (roundToCount ((float) length * spacing / 100.0f * 100.0f / density),
+
+    if (! timing.intervalValid || spacing != timing.spacing || density != timing.density
+        || length != timing.intervalLength)
+    {
+        timing.interval = std::max (roundToCount ((float) length * spacing / 100.0f * 100.0f / density),
                                     (int64_t) 8);
+        // The overlap length / interval is compensated in power (a real ratio: spacing 25
+        // overlaps four grains and scales by 1/2).
+        timing.overlapRoot = std::sqrt (std::max ((double) length / (double) timing.interval, 1.0));
+        timing.spacing = spacing;
+        timing.density = density;
+        timing.intervalLength = length;
+        timing.intervalValid = true;
+    }
+
+    const auto interval = timing.interval;
 
     const auto playback = juce::jlimit (0.0125f, 32.0f, frequency / std::max (slot.rootHz, 20.0f));
     const auto rateRatio = slot.sampleRate / std::max (rate, 8000.0);
@@ -129,8 +157,8 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
 
     voice.grainCountdown -= 1;
 
-    const auto attackLength = std::max (roundToCount (std::max (attack, 0.002) * rate), (int64_t) 2);
-    const auto holdLength = std::max (roundToCount (hold * rate), (int64_t) 1);
+    const auto attackLength = timing.attackLength;
+    const auto holdLength = timing.holdLength;
     const auto trimStart = slot.trimStart;
     const auto trimEnd = slot.trimEnd;
 
@@ -175,8 +203,5 @@ float renderGrainSample (DropVoice& voice, const CatSampleSlot& slot, const Para
             grain.active = false;
     }
 
-    // The overlap length / interval is compensated in power (a real ratio: spacing 25 overlaps
-    // four grains and scales by 1/2).
-    const auto overlap = std::max ((double) length / (double) interval, 1.0);
-    return (float) ((double) sum * 0.78 * (double) slot.gain / std::sqrt (overlap));
+    return (float) ((double) sum * 0.78 * (double) slot.gain / timing.overlapRoot);
 }
