@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -21,6 +22,10 @@ namespace
         truncation does it (values beyond 2^52 are whole numbers already). */
     forcedinline double fractionalPart (double x) noexcept
     {
+        // Phases and phases plus an offset, answered without the conversion.
+        if (x >= 0.0 && x < 2.0)
+            return x < 1.0 ? x : x - 1.0;
+
         if (! (std::abs (x) < 4.0e15))
             return 0.0;
 
@@ -63,6 +68,13 @@ namespace
             case modTargetLfo4Rate: return 3;
             default:                return -1;
         }
+    }
+
+    /** The target array slot a source adds to (its index clamped to the list), or -1 for
+        the LFO-rate targets, which act inside the matrix. */
+    int targetSlotOf (int target) noexcept
+    {
+        return isLfoRateTarget (target) ? -1 : clampValue (target, 0, numModTargets - 1);
     }
 
     /** The modulation envelope's level 0..1 at a time since the note-on. */
@@ -217,6 +229,7 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
     plan.envelopeAmount = s.modEnvAmount;
     plan.envelopeTarget = s.modEnvTarget;
     plan.envelopeRateLfo = lfoIndexOfRateTarget (s.modEnvTarget);
+    plan.envelopeTargetSlot = targetSlotOf (s.modEnvTarget);
 
     const auto stepRate = s.stepSync ? 1.0 / std::max (divisionToSeconds (s.stepDivision, bpm), 0.001)
                                      : (double) s.stepRate;
@@ -225,6 +238,8 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
     plan.stepDepth = s.stepDepth;
     plan.stepTarget = s.stepTarget;
     plan.stepRateLfo = lfoIndexOfRateTarget (s.stepTarget);
+    plan.stepTargetSlot = targetSlotOf (s.stepTarget);
+    plan.anyLfoOnARate = false;
 
     LfoSettings lfos[ModulationState::numLfos];
     gatherLfos (s, lfos);
@@ -245,6 +260,8 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
         // An LFO on its own rate does nothing.
         const auto rateLfo = lfoIndexOfRateTarget (lfo.target);
         p.rateLfo = rateLfo == n ? -1 : rateLfo;
+        p.targetSlot = targetSlotOf (lfo.target);
+        plan.anyLfoOnARate = plan.anyLfoOnARate || p.rateLfo >= 0;
     }
 }
 
@@ -258,7 +275,7 @@ float* tickModulation (const ParameterSnapshot& s, ModulationState& state,
 
 float* tickModulation (const ModulationPlan& plan, ModulationState& state, float* targets) noexcept
 {
-    std::fill (targets, targets + numModTargets, 0.0f);
+    std::memset (targets, 0, sizeof (float) * (size_t) numModTargets);
 
     if (! plan.enabled)
         return targets;
@@ -286,9 +303,10 @@ float* tickModulation (const ModulationPlan& plan, ModulationState& state, float
     if (plan.stepRateLfo >= 0)
         rateMods[plan.stepRateLfo] += step;
 
-    for (int other = 0; other < ModulationState::numLfos; ++other)
-        if (const auto n = plan.lfos[other].rateLfo; n >= 0)
-            rateMods[n] += state.lfoLastOutputs[other] * plan.lfos[other].depth;
+    if (plan.anyLfoOnARate)
+        for (int other = 0; other < ModulationState::numLfos; ++other)
+            if (const auto n = plan.lfos[other].rateLfo; n >= 0)
+                rateMods[n] += state.lfoLastOutputs[other] * plan.lfos[other].depth;
 
     // Advance and evaluate each LFO on the phase before its advance. Smooth Random uses the
     // segment that phase belongs to: its endpoints as they were before a wrap shifted them.
@@ -352,15 +370,17 @@ float* tickModulation (const ModulationPlan& plan, ModulationState& state, float
     }
 
     // Targets: the LFOs in order, then the envelope, then the step pattern.
+    const auto add = [targets] (int slot, float value)
+    {
+        if (slot >= 0)
+            targets[slot] = clampValue (targets[slot] + value, -1.0f, 1.0f);
+    };
+
     for (int n = 0; n < ModulationState::numLfos; ++n)
-        if (! isLfoRateTarget (plan.lfos[n].target))
-            addToTargetImpl (targets, plan.lfos[n].target, outputs[n] * plan.lfos[n].depth);
+        add (plan.lfos[n].targetSlot, outputs[n] * plan.lfos[n].depth);
 
-    if (! isLfoRateTarget (plan.envelopeTarget))
-        addToTargetImpl (targets, plan.envelopeTarget, envelope);
-
-    if (! isLfoRateTarget (plan.stepTarget))
-        addToTargetImpl (targets, plan.stepTarget, step);
+    add (plan.envelopeTargetSlot, envelope);
+    add (plan.stepTargetSlot, step);
 
     return targets;
 }

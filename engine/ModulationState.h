@@ -130,6 +130,7 @@ struct ModulationPlan
         bool unipolar = false;
         int target = 0;
         int rateLfo = -1;               // the LFO whose rate this one modulates, or -1
+        int targetSlot = -1;            // the target slot it adds to, or -1 for a rate target
     };
 
     bool enabled = false;
@@ -141,12 +142,16 @@ struct ModulationPlan
     float envelopeAmount = 0.0f;
     int envelopeTarget = 0;
     int envelopeRateLfo = -1;
+    int envelopeTargetSlot = -1;
 
     double stepIncrement = 0.0;         // step-pattern cycles (8 steps) per sample
     int stepPattern = 0;
     float stepDepth = 0.0f;
     int stepTarget = 0;
     int stepRateLfo = -1;
+    int stepTargetSlot = -1;
+
+    bool anyLfoOnARate = false;         // some LFO modulates another one's rate
 
     Lfo lfos[ModulationState::numLfos];
 };
