@@ -91,12 +91,14 @@ float dropCurveWeight (int shape, float progress, float curve, float exponent) n
 {
     const auto p = std::clamp (progress, 0.0f, 1.0f);
     const auto q = std::max (exponent, 0.08f);
+    // The straight curve (exponent 1) is the common one, and p^1 is p exactly.
+    const auto power = [p, q] { return q == 1.0f ? p : std::pow (p, q); };
 
     switch (shape)
     {
-        case 0:  return std::pow (p, q);
+        case 0:  return power();
         case 1:  return p;
-        case 2:  return 1.0f - std::pow (p, q);
+        case 2:  return 1.0f - power();
         case 3:  return 1.0f - p;
         default: break;
     }
