@@ -138,6 +138,7 @@ namespace
 
         // Without modulation the output gain is the same for every sample.
         const float fixedGain = outputGainFor (snapshot.outputGain);
+        float outputTargetValue = 0.0f, outputTargetGain = fixedGain;   // the gain at a target of 0
 
         juce::AudioBuffer<float> buffer (2, renderBlockSize);
         auto* left = buffer.getWritePointer (0);
@@ -171,8 +172,14 @@ namespace
                 if (mewlark)
                     processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);
 
-                const float gain = mewlark ? outputGainFor (snapshot.outputGain + 12.0f * targets[modTargetOutput])
-                                           : fixedGain;
+                // The "Output" target's gain, worked out again only when the target moves.
+                if (mewlark && targets[modTargetOutput] != outputTargetValue)
+                {
+                    outputTargetValue = targets[modTargetOutput];
+                    outputTargetGain = outputGainFor (snapshot.outputGain + 12.0f * outputTargetValue);
+                }
+
+                const float gain = mewlark ? outputTargetGain : fixedGain;
                 l *= gain;
                 r *= gain;
 
