@@ -77,6 +77,30 @@ namespace
         return isLfoRateTarget (target) ? -1 : clampValue (target, 0, numModTargets - 1);
     }
 
+    /** std::fmod (t, period) for t at or above a positive period, to the same bits: takes
+        away the largest period x 2^k that fits, then the halves below it. Each subtraction is
+        exact (the remainder lies between the amount and its double), so the result is the
+        exact remainder, as fmod's is. Far beyond the period the library does it. */
+    double remainderOfPeriods (double t, double period) noexcept
+    {
+        if (! (t < period * 1048576.0))
+            return std::fmod (t, period);
+
+        auto amount = period;
+        while (amount <= t * 0.5)
+            amount *= 2.0;
+
+        auto r = t;
+        while (r >= period)
+        {
+            if (r >= amount)
+                r -= amount;
+            amount *= 0.5;
+        }
+
+        return r;
+    }
+
     /** The modulation envelope's level 0..1 at a time since the note-on. */
     double envelopeLevel (int mode, double t, double attack, double release) noexcept
     {
@@ -85,7 +109,7 @@ namespace
 
         const auto period = std::max (attack + release, 0.006);
         // Within the first period the remainder is the time itself.
-        const auto u = mode == 2 ? (t < period ? t : std::fmod (t, period)) : std::min (t, period);
+        const auto u = mode == 2 ? (t < period ? t : remainderOfPeriods (t, period)) : std::min (t, period);
 
         if (u < attack)
             return u / attack;

@@ -141,6 +141,46 @@ TEST (Modulation, EnvelopeModesFollowTheirShapes)
     }
 }
 
+TEST (Modulation, CyclingEnvelopeTakesTheExactRemainderOfItsPeriod)
+{
+    // The cycle position must be the library remainder to the bit, over short and very long
+    // times (late in a held note the time is many periods in).
+    struct Case { float attack; float release; double rate; };
+    const Case cases[] = {
+        { 0.01f, 0.02f, 48000.0 }, { 0.001f, 0.002f, 44100.0 }, { 0.3f, 0.25f, 48000.0 }, { 1.7f, 3.3f, 96000.0 },
+    };
+    const int64_t far[] = { 1000000, 48000000, 3000000000LL, 1LL << 40, 1LL << 52 };
+
+    for (const auto& c : cases)
+    {
+        auto s = mewlarkSnapshot();
+        s.modEnvMode = 2;
+        s.modEnvAttack = c.attack;
+        s.modEnvRelease = c.release;
+        s.modEnvAmount = 1.0f;
+        s.modEnvTarget = 1;
+        const double a = c.attack, r = c.release, period = std::max (a + r, 0.006);
+
+        std::vector<int64_t> counts;
+        for (int64_t i = 0; i < 200000; i += 7)
+            counts.push_back (i);
+        counts.insert (counts.end(), std::begin (far), std::end (far));
+
+        for (const auto samples : counts)
+        {
+            ModulationState state;
+            state.envelopeSamples = samples;
+            ModulationTargets targets {};
+            tickModulation (s, state, c.rate, 120.0, targets);
+
+            const double t = (double) samples / c.rate;
+            const double u = t < period ? t : std::fmod (t, period);
+            const double f = u < a ? u / a : (u < period ? 1.0 - (u - a) / r : 0.0);
+            ASSERT_EQ (targets[1], (float) std::clamp (f, 0.0, 1.0)) << "attack " << a << ", sample " << samples;
+        }
+    }
+}
+
 TEST (Modulation, OneShotReachesFullAfterItsAttackAndHolds)
 {
     auto s = mewlarkSnapshot();
