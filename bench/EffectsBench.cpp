@@ -49,6 +49,8 @@ static void BM_EffectsChainFull (benchmark::State& state)
     EffectsState effects;
     prepareEffects (effects, rate);
     const auto snapshot = fullChainSnapshot();
+    EffectsPlan plan;
+    prepareEffectsPlan (plan, snapshot, rate, 120.0);
     std::array<float, 27> targets {};
     double phase = 0.0;
     float sink = 0.0f;
@@ -61,7 +63,7 @@ static void BM_EffectsChainFull (benchmark::State& state)
             phase += 220.0 / rate;
             phase -= std::floor (phase);
             float left = (float) (2.0 * phase - 1.0) * 0.5f, right = left;
-            processEffectsSample (left, right, snapshot, targets.data(), effects, rate, 120.0);
+            processEffectsSample (left, right, plan, snapshot, targets.data(), effects);
             sink += left + right;
         }
         benchmark::DoNotOptimize (sink);

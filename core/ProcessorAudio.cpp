@@ -535,6 +535,9 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     ModulationTargets targets {};
     ModulationPlan modulationPlan;   // the snapshot, rate and tempo hold for the block
     prepareModulationPlan (modulationPlan, snapshot, rate, blockTempo);
+    EffectsPlan effectsPlan;         // likewise for the effects chain
+    if (mewlark)
+        prepareEffectsPlan (effectsPlan, snapshot, rate, blockTempo);
     const bool logoClipsPlaying = oneShotSamples[mewlarkLogoSound].playing || oneShotSamples[mewlarkOnSound].playing
                                || oneShotSamples[mewlarkOffSound].playing;
     const bool gameClipsPlaying = std::any_of (oneShotSamples.begin() + torvexEnteringSound, oneShotSamples.end(),
@@ -575,7 +578,7 @@ void QuiboltAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             auto right = s;
 
             if (mewlark && ! stopMuteActive)
-                processEffectsSample (left, right, snapshot, targets, effects, rate, blockTempo);
+                processEffectsSample (left, right, effectsPlan, snapshot, targets, effects);
 
             if (stopMuteActive && ! currentVoice.active && ! tailVoice.active && ! tailFadeActive
                 && stopFadeRemaining <= 0)

@@ -18,7 +18,9 @@ namespace
         return wrapPhaseToUnit (phase);
     }
 
-    DelaySettings computeDelaySettings (const ParameterSnapshot& s, const float* targets, double bpm) noexcept
+    // The settings before the per-sample modulation: everything but the mono layout's mix
+    // and feedback, the times' and warbles' offsets and the forced smoothing modes.
+    DelaySettings baseDelaySettings (const ParameterSnapshot& s, double bpm) noexcept
     {
         DelaySettings d;
         const auto synced = s.delaySync ? (float) divisionToSeconds (s.delayDivision, bpm) : 0.0f;
@@ -56,14 +58,26 @@ namespace
         else
         {
             d.timeL = d.timeR = s.delaySync ? synced : s.delayTime;
-            d.mixL = d.mixR = juce::jlimit (0.0f, 1.0f, 0.5f * targets[4] + s.delayMix);
-            d.feedbackL = d.feedbackR = juce::jlimit (0.0f, 0.95f, 0.4f * targets[10] + s.delayFeedback);
+            d.mixL = d.mixR = s.delayMix;
+            d.feedbackL = d.feedbackR = s.delayFeedback;
             d.djL = d.djR = s.delayDjFilter;
             d.modeL = d.modeR = s.delayFeedbackStereoAlt ? s.delaySmoothingL : 0;
             d.warbleL = d.warbleR = s.delayDjStereoAlt ? s.delayWarbleL : 0.0f;
         }
 
-        // Modulation
+        return d;
+    }
+
+    DelaySettings modulatedDelaySettings (const DelayPlan& plan, const float* targets) noexcept
+    {
+        DelaySettings d = plan.base;
+
+        if (! plan.stereo)
+        {
+            d.mixL = d.mixR = juce::jlimit (0.0f, 1.0f, 0.5f * targets[4] + plan.base.mixL);
+            d.feedbackL = d.feedbackR = juce::jlimit (0.0f, 0.95f, 0.4f * targets[10] + plan.base.feedbackL);
+        }
+
         const float timeMod = 0.25f * targets[14];
         const float warbleMod = 0.5f * targets[22];
         d.timeL = juce::jlimit (0.005f, 2.0f, d.timeL + timeMod);
@@ -71,7 +85,7 @@ namespace
         d.warbleL = juce::jlimit (0.0f, 1.0f, d.warbleL + warbleMod);
         d.warbleR = juce::jlimit (0.0f, 1.0f, d.warbleR + warbleMod);
 
-        if (s.delayFeedbackStereoAlt)
+        if (plan.modesFromTarget)
         {
             d.modeL = smoothingModeFromTarget (targets[15], d.modeL);
             d.modeR = smoothingModeFromTarget (targets[15], d.modeR);
@@ -94,14 +108,41 @@ namespace
 }
 
 //==============================================================================
+void prepareDelayPlan (DelayPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept
+{
+    plan.base = baseDelaySettings (snapshot, bpm);
+    plan.stereo = snapshot.delayStereoMode;
+    plan.pingPong = snapshot.delayPingPong;
+    plan.modesFromTarget = snapshot.delayFeedbackStereoAlt;
+
+    plan.djActiveL = ! (std::abs (plan.base.djL) <= 0.001f);
+    plan.djActiveR = ! (std::abs (plan.base.djR) <= 0.001f);
+    plan.djCoefficientL = plan.djActiveL ? djFilterCoefficient (sampleRate, plan.base.djL) : 0.0f;
+    plan.djCoefficientR = plan.djActiveR ? djFilterCoefficient (sampleRate, plan.base.djR) : 0.0f;
+
+    for (int mode = 0; mode < 3; ++mode)
+        plan.glideCoefficients[mode] = delaySmoothingCoefficient (sampleRate, mode);
+
+    plan.warbleStepL = warbleRateL / sampleRate;
+    plan.warbleStepR = warbleRateR / sampleRate;
+    plan.sampleRate = sampleRate;
+}
+
+DelayTargets computeDelayTargets (const DelayPlan& plan, const float* targets, const EffectsState& state) noexcept
+{
+    DelayTargets t;
+    t.settings = modulatedDelaySettings (plan, targets);
+    t.samplesL = targetSamples (state.warblePhaseL, t.settings.warbleL, t.settings.timeL, plan.sampleRate, state.delayLineL.size());
+    t.samplesR = targetSamples (state.warblePhaseR, t.settings.warbleR, t.settings.timeR, plan.sampleRate, state.delayLineR.size());
+    return t;
+}
+
 DelayTargets computeDelayTargets (const ParameterSnapshot& snapshot, const float* targets,
                                   const EffectsState& state, double sampleRate, double bpm) noexcept
 {
-    DelayTargets t;
-    t.settings = computeDelaySettings (snapshot, targets, bpm);
-    t.samplesL = targetSamples (state.warblePhaseL, t.settings.warbleL, t.settings.timeL, sampleRate, state.delayLineL.size());
-    t.samplesR = targetSamples (state.warblePhaseR, t.settings.warbleR, t.settings.timeR, sampleRate, state.delayLineR.size());
-    return t;
+    DelayPlan plan;
+    prepareDelayPlan (plan, snapshot, sampleRate, bpm);
+    return computeDelayTargets (plan, targets, state);
 }
 
 float readDelayLine (const std::vector<float>& line, int writeIndex, double delaySamples) noexcept
@@ -137,22 +178,6 @@ namespace
         memory += (1.0f - c) * (x - memory);
         return amount < 0.0f ? memory : x - memory;
     }
-
-    // The DJ filter with its coefficient kept while the amount and the rate stay the same.
-    inline float cachedDjFilter (double sampleRate, float x, float amount, float& memory, DjFilterCache& cache) noexcept
-    {
-        if (std::abs (amount) <= 0.001f)
-            return x;
-
-        if (cache.amount != amount || cache.rate != sampleRate)
-        {
-            cache.amount = amount;
-            cache.rate = sampleRate;
-            cache.coefficient = djFilterCoefficient (sampleRate, amount);
-        }
-
-        return applyDjFilter (x, amount, cache.coefficient, memory);
-    }
 }
 
 float djFilter (double sampleRate, float x, float amount, float& memory) noexcept
@@ -185,39 +210,36 @@ void advanceWarblePhases (EffectsState& state, double numSamples, double sampleR
 }
 
 //==============================================================================
-void processDelayStage (float& left, float& right, const ParameterSnapshot& snapshot,
-                        const float* targets, EffectsState& state, double sampleRate, double bpm) noexcept
+void processDelayStage (float& left, float& right, const DelayPlan& plan, const float* targets,
+                        EffectsState& state) noexcept
 {
     const float inL = left;
     const float inR = right;
 
-    advanceWarblePhases (state, 1.0, sampleRate);
-    const auto t = computeDelayTargets (snapshot, targets, state, sampleRate, bpm);
+    state.warblePhaseL = wrapPhase (state.warblePhaseL + plan.warbleStepL);
+    state.warblePhaseR = wrapPhase (state.warblePhaseR + plan.warbleStepR);
+    const auto t = computeDelayTargets (plan, targets, state);
     const auto& d = t.settings;
 
-    if (state.glideRate != sampleRate)
-    {
-        for (int mode = 0; mode < 3; ++mode)
-            state.glideCoefficients[mode] = delaySmoothingCoefficient (sampleRate, mode);
-        state.glideRate = sampleRate;
-    }
-
-    state.delaySamplesL += (t.samplesL - state.delaySamplesL) * (double) state.glideCoefficients[juce::jlimit (0, 2, d.modeL)];
-    state.delaySamplesR += (t.samplesR - state.delaySamplesR) * (double) state.glideCoefficients[juce::jlimit (0, 2, d.modeR)];
+    state.delaySamplesL += (t.samplesL - state.delaySamplesL) * (double) plan.glideCoefficients[juce::jlimit (0, 2, d.modeL)];
+    state.delaySamplesR += (t.samplesR - state.delaySamplesR) * (double) plan.glideCoefficients[juce::jlimit (0, 2, d.modeR)];
 
     float yL = readDelayLine (state.delayLineL, state.delayWriteIndex, state.delaySamplesL);
     float yR = readDelayLine (state.delayLineR, state.delayWriteIndex, state.delaySamplesR);
-    yL = cachedDjFilter (sampleRate, yL, d.djL, state.djStateL, state.djCacheL);
-    yR = cachedDjFilter (sampleRate, yR, d.djR, state.djStateR, state.djCacheR);
+
+    if (plan.djActiveL)
+        yL = applyDjFilter (yL, d.djL, plan.djCoefficientL, state.djStateL);
+    if (plan.djActiveR)
+        yR = applyDjFilter (yR, d.djR, plan.djCoefficientR, state.djStateR);
 
     float writeL, writeR;
 
-    if (! snapshot.delayPingPong)
+    if (! plan.pingPong)
     {
         writeL = inL + yL * d.feedbackL;
         writeR = inR + yR * d.feedbackR;
     }
-    else if (snapshot.delayStereoMode)
+    else if (plan.stereo)
     {
         writeL = inL + yR * d.feedbackR;
         writeR = inR + yL * d.feedbackL;
@@ -235,7 +257,7 @@ void processDelayStage (float& left, float& right, const ParameterSnapshot& snap
     if (++state.delayWriteIndex >= (int) state.delayLineL.size())
         state.delayWriteIndex = 0;
 
-    if (snapshot.delayStereoMode)
+    if (plan.stereo)
     {
         // Left line hard left, right line hard right.
         const float dry = 1.0f - juce::jlimit (0.0f, 1.0f, std::max (d.mixL, d.mixR));

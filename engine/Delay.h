@@ -27,6 +27,27 @@ struct DelayTargets
 DelayTargets computeDelayTargets (const ParameterSnapshot& snapshot, const float* targets,
                                   const EffectsState& state, double sampleRate, double bpm) noexcept;
 
+/** What the delay keeps while a snapshot, the rate and the tempo hold: its settings before
+    the per-sample modulation (synced times resolved), the DJ filter and glide coefficients
+    and the warble phase steps. */
+struct DelayPlan
+{
+    DelaySettings base;                     // mono layout: mixL and feedbackL before their modulation
+    bool stereo = false;
+    bool pingPong = false;
+    bool modesFromTarget = false;           // the smoothing modes follow their modulation target
+    bool djActiveL = false, djActiveR = false;
+    float djCoefficientL = 0.0f, djCoefficientR = 0.0f;
+    float glideCoefficients[3] {};          // per-sample glide coefficient of each smoothing mode
+    double warbleStepL = 0.0, warbleStepR = 0.0;
+    double sampleRate = 44100.0;
+};
+
+void prepareDelayPlan (DelayPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept;
+
+/** The targets for the modulation values of this sample, as computeDelayTargets. */
+DelayTargets computeDelayTargets (const DelayPlan& plan, const float* targets, const EffectsState& state) noexcept;
+
 /** Linear-interpolated read delaySamples behind writeIndex. */
 float readDelayLine (const std::vector<float>& line, int writeIndex, double delaySamples) noexcept;
 
@@ -47,5 +68,5 @@ int smoothingModeFromTarget (float value, int mode) noexcept;
 void advanceWarblePhases (EffectsState& state, double numSamples, double sampleRate) noexcept;
 
 /** The delay stage of the chain, in place. Needs prepared delay lines. */
-void processDelayStage (float& left, float& right, const ParameterSnapshot& snapshot,
-                        const float* targets, EffectsState& state, double sampleRate, double bpm) noexcept;
+void processDelayStage (float& left, float& right, const DelayPlan& plan, const float* targets,
+                        EffectsState& state) noexcept;

@@ -76,26 +76,42 @@ void clearEffectTails (EffectsState& state)
     state.reverbParamsSent = false;
 }
 
-void processEffectsSample (float& left, float& right, const ParameterSnapshot& snapshot,
-                           const float* targets, EffectsState& state, double sampleRate, double bpm)
+void prepareEffectsPlan (EffectsPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept
+{
+    plan.mewlark = snapshot.mewlarkModeEnabled;
+    plan.sampleRate = sampleRate;
+    prepareFilterPlan (plan.filter, snapshot, sampleRate, bpm);
+    prepareDelayPlan (plan.delay, snapshot, sampleRate, bpm);
+}
+
+void processEffectsSample (float& left, float& right, const EffectsPlan& plan, const ParameterSnapshot& snapshot,
+                           const float* targets, EffectsState& state)
 {
     // Fallback for a host that skipped preparation, or a rate that changed under us.
     if (state.combLineL.empty() || state.delayLineL.empty()
-        || std::abs (state.preparedSampleRate - effectsPreparationRate (sampleRate)) > 1.0)
-        prepareEffects (state, sampleRate);
+        || std::abs (state.preparedSampleRate - effectsPreparationRate (plan.sampleRate)) > 1.0)
+        prepareEffects (state, plan.sampleRate);
 
-    if (! snapshot.mewlarkModeEnabled)
+    if (! plan.mewlark)
         return;
 
-    if (snapshot.filterMix > activeThreshold)
-        processFilterStage (left, right, snapshot, targets, state, sampleRate, bpm);
+    if (plan.filter.active)
+        processFilterStage (left, right, plan.filter, targets, state);
 
-    processDelayStage (left, right, snapshot, targets, state, sampleRate, bpm);
+    processDelayStage (left, right, plan.delay, targets, state);
 
     const float reverbMix = reverbEffectiveMix (snapshot, targets);
 
     if (reverbMix > activeThreshold)
-        processReverbStage (left, right, reverbMix, snapshot, targets, state, sampleRate);
+        processReverbStage (left, right, reverbMix, snapshot, targets, state, plan.sampleRate);
+}
+
+void processEffectsSample (float& left, float& right, const ParameterSnapshot& snapshot,
+                           const float* targets, EffectsState& state, double sampleRate, double bpm)
+{
+    EffectsPlan plan;
+    prepareEffectsPlan (plan, snapshot, sampleRate, bpm);
+    processEffectsSample (left, right, plan, snapshot, targets, state);
 }
 
 void advanceEffectsIdle (const ParameterSnapshot& snapshot, const float* targets, EffectsState& state,

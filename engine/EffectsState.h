@@ -2,19 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "Delay.h"
+#include "Filter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 struct ParameterSnapshot;
-
-/** A coefficient kept for the inputs it was computed from (amount and rate). */
-struct DjFilterCache
-{
-    float amount = 0.0f;
-    double rate = 0.0;
-    float coefficient = 0.0f;
-};
 
 /** The effects chain's running state: filter, delay and reverb memories, lines and phases.
 
@@ -40,9 +35,6 @@ struct EffectsState
     double warblePhaseR = 0.25;
     float djStateL = 0.0f;
     float djStateR = 0.0f;
-    DjFilterCache djCacheL, djCacheR;   // DJ filter coefficients for the current amounts
-    double glideRate = 0.0;             // the rate glideCoefficients were computed for
-    float glideCoefficients[3] {};      // per-sample glide coefficient of each smoothing mode
 
     // Filter auto-mod
     double autoModPhase = 0.0;
@@ -76,8 +68,25 @@ void resetEffects (EffectsState& state);
     generator as they are. */
 void clearEffectTails (EffectsState& state);
 
-/** One stereo sample in place through filter, delay and reverb. Does nothing beyond the
-    lazy preparation outside the Mewlark edition. */
+/** What the chain works out once while a snapshot, the rate and the tempo hold (a block):
+    only what depends on the modulation targets is left to each sample. */
+struct EffectsPlan
+{
+    bool mewlark = false;
+    FilterPlan filter;
+    DelayPlan delay;
+    double sampleRate = 44100.0;
+};
+
+void prepareEffectsPlan (EffectsPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept;
+
+/** One stereo sample in place through filter, delay and reverb, with the plan prepared from
+    this snapshot, rate and tempo. Does nothing beyond the lazy preparation outside the
+    Mewlark edition. */
+void processEffectsSample (float& left, float& right, const EffectsPlan& plan, const ParameterSnapshot& snapshot,
+                           const float* targets, EffectsState& state);
+
+/** The same for a single sample, preparing its own plan. */
 void processEffectsSample (float& left, float& right, const ParameterSnapshot& snapshot,
                            const float* targets, EffectsState& state, double sampleRate, double bpm);
 

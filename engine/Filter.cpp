@@ -18,19 +18,15 @@ namespace
     }
 
     // Advances the auto-mod by one sample and returns its value (before the amount).
-    float stepAutoMod (const ParameterSnapshot& snapshot, EffectsState& state, double sampleRate, double bpm) noexcept
+    float stepAutoMod (const FilterPlan& plan, EffectsState& state) noexcept
     {
-        const double rate = filterAutoModRateHz (snapshot, bpm);
         const double oldPhase = state.autoModPhase;
-        const double advanced = oldPhase + rate / sampleRate;
-        state.autoModPhase = wrapPhaseToUnit (advanced);
+        state.autoModPhase = wrapPhaseToUnit (oldPhase + plan.autoModStep);
 
-        const int shape = filterAutoModShape (snapshot);
-
-        if (shape == 4 && oldPhase > state.autoModPhase)
+        if (plan.autoModShape == 4 && oldPhase > state.autoModPhase)
             state.autoModHeld = nextEffectsRandom (state.effectsRandomState);
 
-        return lfoShape (shape, state.autoModPhase, state.autoModHeld);
+        return lfoShape (plan.autoModShape, state.autoModPhase, state.autoModHeld);
     }
 }
 
@@ -118,42 +114,56 @@ int filterAutoModShape (const ParameterSnapshot& snapshot) noexcept
 }
 
 //==============================================================================
-void processFilterStage (float& left, float& right, const ParameterSnapshot& snapshot,
-                         const float* targets, EffectsState& state, double sampleRate, double bpm) noexcept
+void prepareFilterPlan (FilterPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept
+{
+    plan.active = snapshot.filterMix > activeThreshold;
+    plan.type = snapshot.filterType;
+    plan.cutoff = snapshot.filterCutoff;
+    plan.resonance = snapshot.filterResonance;
+    plan.context = snapshot.filterMixAlt ? snapshot.filterContext : 0.0f;
+    plan.mix = snapshot.filterMix;
+    plan.mixAlt = snapshot.filterMixAlt;
+
+    // The comb and the vowel leave the context out of the drive.
+    const float driveContext = (plan.type == 6 || plan.type == 7) ? 0.0f : plan.context;
+    plan.driveBase = 0.75f * driveContext + snapshot.filterDrive;
+
+    plan.autoModOn = snapshot.filterCutoffAlt && snapshot.filterAutoModAmount > activeThreshold;
+    plan.autoModAmount = snapshot.filterAutoModAmount;
+    plan.autoModShape = filterAutoModShape (snapshot);
+    plan.autoModStep = plan.autoModOn ? filterAutoModRateHz (snapshot, bpm) / sampleRate : 0.0;
+    plan.sampleRate = sampleRate;
+}
+
+void processFilterStage (float& left, float& right, const FilterPlan& plan, const float* targets,
+                         EffectsState& state) noexcept
 {
     const float inL = left;
     const float inR = right;
-    const int type = snapshot.filterType;
+    const int type = plan.type;
+    const double sampleRate = plan.sampleRate;
 
     // 1. Auto-mod
     float autoMod = 0.0f;
 
-    if (snapshot.filterCutoffAlt && snapshot.filterAutoModAmount > activeThreshold)
-        autoMod = stepAutoMod (snapshot, state, sampleRate, bpm) * snapshot.filterAutoModAmount;
+    if (plan.autoModOn)
+        autoMod = stepAutoMod (plan, state) * plan.autoModAmount;
 
     // 2-4. Cutoff, resonance, context
     const float vowelMorph = type == 7 ? targets[24] : 0.0f;
     const float cutoff = juce::jlimit (20.0f, 20000.0f,
-                                       std::exp2 (4.0f * (autoMod + targets[1] + vowelMorph)) * snapshot.filterCutoff);
-    const float resonance = juce::jlimit (0.0f, 1.0f, 0.5f * targets[23] + snapshot.filterResonance);
-    const float context = snapshot.filterMixAlt ? snapshot.filterContext : 0.0f;
+                                       std::exp2 (4.0f * (autoMod + targets[1] + vowelMorph)) * plan.cutoff);
+    const float resonance = juce::jlimit (0.0f, 1.0f, 0.5f * targets[23] + plan.resonance);
 
-    float formantContext = context;
-    float driveContext = context;
+    float formantContext = plan.context;
 
     if (type == 7)
-    {
-        formantContext = juce::jlimit (0.0f, 1.0f, 0.5f * targets[25] + context);
-        driveContext = 0.0f;
-    }
+        formantContext = juce::jlimit (0.0f, 1.0f, 0.5f * targets[25] + plan.context);
     else if (type == 6)
-    {
-        formantContext = juce::jlimit (0.0f, 1.0f, 0.5f * targets[26] + context);
-        driveContext = 0.0f;
-    }
+        formantContext = juce::jlimit (0.0f, 1.0f, 0.5f * targets[26] + plan.context);
 
     // 5. Drive
-    const float k = 1.0f + 9.0f * juce::jlimit (0.0f, 1.0f, 0.75f * driveContext + snapshot.filterDrive + 0.5f * targets[2]);
+    const float k = 1.0f + 9.0f * juce::jlimit (0.0f, 1.0f, plan.driveBase + 0.5f * targets[2]);
     if (k != state.driveCacheK)
     {
         state.driveCacheK = k;
@@ -203,7 +213,7 @@ void processFilterStage (float& left, float& right, const ParameterSnapshot& sna
     {
         // 8. Vowel: two band-pass formants in parallel
         const float a = juce::jlimit (0.0f, 1.0f, std::log (cutoff / 20.0f) / std::log (1000.0f));
-        const float spread = snapshot.filterMixAlt ? 1.3f * formantContext + 0.55f : 1.0f;
+        const float spread = plan.mixAlt ? 1.3f * formantContext + 0.55f : 1.0f;
         const float f1 = juce::jlimit (80.0f, 8000.0f, (540.0f * a + 280.0f) / spread);
         const float f2 = juce::jlimit (120.0f, 12000.0f, (1700.0f * a + 900.0f) * spread);
         const auto c1 = biquadCoefficients (1, f1, juce::jlimit (0.25f, 18.0f, 9.0f * resonance + 3.0f), sampleRate);
@@ -219,8 +229,8 @@ void processFilterStage (float& left, float& right, const ParameterSnapshot& sna
     }
 
     // 9. Mix
-    left = inL + (wetL - inL) * snapshot.filterMix;
-    right = inR + (wetR - inR) * snapshot.filterMix;
+    left = inL + (wetL - inL) * plan.mix;
+    right = inR + (wetR - inR) * plan.mix;
 }
 
 //==============================================================================

@@ -31,9 +31,29 @@ double filterAutoModRateHz (const ParameterSnapshot& snapshot, double bpm) noexc
 /** The auto-mod shape in use (the sine without its shape flag). */
 int filterAutoModShape (const ParameterSnapshot& snapshot) noexcept;
 
-/** The filter stage of the chain, in place. Call only when the filter mix is above 1e-5. */
-void processFilterStage (float& left, float& right, const ParameterSnapshot& snapshot,
-                         const float* targets, EffectsState& state, double sampleRate, double bpm) noexcept;
+/** What the filter keeps while a snapshot, the rate and the tempo hold. */
+struct FilterPlan
+{
+    bool active = false;                // the mix is above 1e-5
+    int type = 0;
+    float cutoff = 20000.0f;
+    float resonance = 0.0f;
+    float context = 0.0f;               // 0 without its flag
+    float driveBase = 0.0f;             // the drive before its modulation, context included
+    float mix = 0.0f;
+    bool mixAlt = false;
+    bool autoModOn = false;
+    float autoModAmount = 0.0f;
+    int autoModShape = 0;
+    double autoModStep = 0.0;           // phase advance per sample
+    double sampleRate = 44100.0;
+};
+
+void prepareFilterPlan (FilterPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept;
+
+/** The filter stage of the chain, in place. Call only when the plan is active. */
+void processFilterStage (float& left, float& right, const FilterPlan& plan, const float* targets,
+                         EffectsState& state) noexcept;
 
 /** The auto-mod's part of a skipped idle block of numSamples: phase and held values. */
 void advanceFilterAutoModIdle (const ParameterSnapshot& snapshot, EffectsState& state,

@@ -131,8 +131,12 @@ namespace
         // Outside the Mewlark edition the chain is the voice, the gain and the limiter alone, as
         // on the audio thread: the targets stay 0 and the effects never run.
         auto effects = std::make_unique<EffectsState>();
+        EffectsPlan effectsPlan;
         if (mewlark)
+        {
             prepareEffects (*effects, rate);
+            prepareEffectsPlan (effectsPlan, snapshot, rate, bpm);
+        }
 
         LimiterGains limiterGains { 1.0f, 1.0f };
 
@@ -170,7 +174,7 @@ namespace
                 float r = l;
 
                 if (mewlark)
-                    processEffectsSample (l, r, snapshot, targets, *effects, rate, bpm);
+                    processEffectsSample (l, r, effectsPlan, snapshot, targets, *effects);
 
                 // The "Output" target's gain, worked out again only when the target moves.
                 if (mewlark && targets[modTargetOutput] != outputTargetValue)
