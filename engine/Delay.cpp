@@ -133,7 +133,16 @@ DelayTargets computeDelayTargets (const DelayPlan& plan, const float* targets, c
     DelayTargets t;
     t.settings = modulatedDelaySettings (plan, targets);
     t.samplesL = targetSamples (state.warblePhaseL, t.settings.warbleL, t.settings.timeL, plan.sampleRate, state.delayLineL.size());
-    t.samplesR = targetSamples (state.warblePhaseR, t.settings.warbleR, t.settings.timeR, plan.sampleRate, state.delayLineR.size());
+
+    // Without warble the phase plays no part: the same time on lines of the same length
+    // is the same target (the mono layout's usual case).
+    const auto& d = t.settings;
+    if (d.warbleL == 0.0f && d.warbleR == 0.0f && d.timeL == d.timeR
+        && state.delayLineL.size() == state.delayLineR.size())
+        t.samplesR = t.samplesL;
+    else
+        t.samplesR = targetSamples (state.warblePhaseR, d.warbleR, d.timeR, plan.sampleRate, state.delayLineR.size());
+
     return t;
 }
 

@@ -25,6 +25,10 @@ struct EffectsState
     int combWriteIndex = 0;
     float driveCacheK = 1.0f;           // drive factor of driveCacheNorm
     float driveCacheNorm = std::tanh (1.0f);
+    float cutoffExponent = 0.0f;        // the exponent of cutoffFactor = 2^cutoffExponent
+    float cutoffFactor = 1.0f;
+    BiquadCache biquadCache;            // the two- and four-pole filters' coefficients
+    BiquadCache formantCaches[2];       // the vowel's two formants
 
     // Delay
     std::vector<float> delayLineL, delayLineR;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,6 +16,15 @@ namespace
     inline float finiteOrZero (float x) noexcept
     {
         return std::isfinite (x) ? x : 0.0f;
+    }
+
+    // Bit for bit, so that a signed zero or a NaN is never taken for the other side's value.
+    inline bool sameBits (float a, float b) noexcept
+    {
+        uint32_t x, y;
+        std::memcpy (&x, &a, sizeof (x));
+        std::memcpy (&y, &b, sizeof (y));
+        return x == y;
     }
 
     // Advances the auto-mod by one sample and returns its value (before the amount).
@@ -69,6 +79,21 @@ BiquadCoefficients biquadCoefficients (int type, float frequency, float q, doubl
     c.a1 = -2.0f * cosW * invA0;
     c.a2 = (1.0f - alpha) * invA0;
     return c;
+}
+
+const BiquadCoefficients& cachedBiquadCoefficients (BiquadCache& cache, int type, float frequency, float q,
+                                                    double sampleRate) noexcept
+{
+    if (type != cache.type || frequency != cache.frequency || q != cache.q || sampleRate != cache.rate)
+    {
+        cache.type = type;
+        cache.frequency = frequency;
+        cache.q = q;
+        cache.rate = sampleRate;
+        cache.coefficients = biquadCoefficients (type, frequency, q, sampleRate);
+    }
+
+    return cache.coefficients;
 }
 
 float processBiquad (float x, float* s, const BiquadCoefficients& c) noexcept
@@ -151,8 +176,14 @@ void processFilterStage (float& left, float& right, const FilterPlan& plan, cons
 
     // 2-4. Cutoff, resonance, context
     const float vowelMorph = type == 7 ? targets[24] : 0.0f;
-    const float cutoff = juce::jlimit (20.0f, 20000.0f,
-                                       std::exp2 (4.0f * (autoMod + targets[1] + vowelMorph)) * plan.cutoff);
+    const float exponent = 4.0f * (autoMod + targets[1] + vowelMorph);
+    if (exponent != state.cutoffExponent)
+    {
+        state.cutoffExponent = exponent;
+        state.cutoffFactor = std::exp2 (exponent);
+    }
+
+    const float cutoff = juce::jlimit (20.0f, 20000.0f, state.cutoffFactor * plan.cutoff);
     const float resonance = juce::jlimit (0.0f, 1.0f, 0.5f * targets[23] + plan.resonance);
 
     float formantContext = plan.context;
@@ -172,14 +203,15 @@ void processFilterStage (float& left, float& right, const FilterPlan& plan, cons
 
     const float norm = state.driveCacheNorm;
     const float satL = std::tanh (k * inL) / norm;
-    const float satR = std::tanh (k * inR) / norm;
+    // A mono input (the voice is mono) saturates once for both sides.
+    const float satR = sameBits (inL, inR) ? satL : std::tanh (k * inR) / norm;
 
     float wetL = 0.0f, wetR = 0.0f;
 
     if (type <= 5)
     {
         // 6. Two- and four-pole biquads
-        const auto c = biquadCoefficients (type % 3, cutoff, 0.707f + 15.0f * resonance, sampleRate);
+        const auto& c = cachedBiquadCoefficients (state.biquadCache, type % 3, cutoff, 0.707f + 15.0f * resonance, sampleRate);
         wetL = processBiquad (satL, state.filterStates + 0, c);
         wetR = processBiquad (satR, state.filterStates + 2, c);
 
@@ -216,8 +248,8 @@ void processFilterStage (float& left, float& right, const FilterPlan& plan, cons
         const float spread = plan.mixAlt ? 1.3f * formantContext + 0.55f : 1.0f;
         const float f1 = juce::jlimit (80.0f, 8000.0f, (540.0f * a + 280.0f) / spread);
         const float f2 = juce::jlimit (120.0f, 12000.0f, (1700.0f * a + 900.0f) * spread);
-        const auto c1 = biquadCoefficients (1, f1, juce::jlimit (0.25f, 18.0f, 9.0f * resonance + 3.0f), sampleRate);
-        const auto c2 = biquadCoefficients (1, f2, 12.0f * resonance + 4.0f, sampleRate);
+        const auto& c1 = cachedBiquadCoefficients (state.formantCaches[0], 1, f1, juce::jlimit (0.25f, 18.0f, 9.0f * resonance + 3.0f), sampleRate);
+        const auto& c2 = cachedBiquadCoefficients (state.formantCaches[1], 1, f2, 12.0f * resonance + 4.0f, sampleRate);
 
         const float y1L = processBiquad (satL, state.formantStates + 0, c1);
         const float y1R = processBiquad (satR, state.formantStates + 2, c1);

@@ -11,9 +11,22 @@ struct BiquadCoefficients
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 };
 
+/** Biquad coefficients kept for the exact inputs they were worked out from. */
+struct BiquadCache
+{
+    int type = -1;                      // none yet
+    float frequency = 0.0f, q = 0.0f;
+    double rate = 0.0;
+    BiquadCoefficients coefficients;
+};
+
 /** Cookbook biquad: type 0 low-pass, 1 band-pass (0 dB peak), 2 high-pass. The frequency is
     held to 20 Hz .. 0.45 x the rate and q to 0.25..18. */
 BiquadCoefficients biquadCoefficients (int type, float frequency, float q, double sampleRate) noexcept;
+
+/** biquadCoefficients, worked out again only when one of its inputs differs from the cache's. */
+const BiquadCoefficients& cachedBiquadCoefficients (BiquadCache& cache, int type, float frequency, float q,
+                                                    double sampleRate) noexcept;
 
 /** One sample through a transposed direct form II biquad with memories s[0], s[1]. A result
     that is not finite reads as 0 (the memories keep what was computed). */
