@@ -134,11 +134,10 @@ DelayTargets computeDelayTargets (const DelayPlan& plan, const float* targets, c
     t.settings = modulatedDelaySettings (plan, targets);
     t.samplesL = targetSamples (state.warblePhaseL, t.settings.warbleL, t.settings.timeL, plan.sampleRate, state.delayLineL.size());
 
-    // Without warble the phase plays no part: the same time on lines of the same length
-    // is the same target (the mono layout's usual case).
+    // The mono layout gives both sides the same time and warble, and the lines are always
+    // sized together: without warble the phase plays no part and the targets are the same.
     const auto& d = t.settings;
-    if (d.warbleL == 0.0f && d.warbleR == 0.0f && d.timeL == d.timeR
-        && state.delayLineL.size() == state.delayLineR.size())
+    if (! plan.stereo && d.warbleL == 0.0f)
         t.samplesR = t.samplesL;
     else
         t.samplesR = targetSamples (state.warblePhaseR, d.warbleR, d.timeR, plan.sampleRate, state.delayLineR.size());
