@@ -108,12 +108,22 @@ namespace
 }
 
 //==============================================================================
+namespace
+{
+    // The part of the plan that the targets need (no coefficients).
+    void prepareDelaySettings (DelayPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept
+    {
+        plan.base = baseDelaySettings (snapshot, bpm);
+        plan.stereo = snapshot.delayStereoMode;
+        plan.pingPong = snapshot.delayPingPong;
+        plan.modesFromTarget = snapshot.delayFeedbackStereoAlt;
+        plan.sampleRate = sampleRate;
+    }
+}
+
 void prepareDelayPlan (DelayPlan& plan, const ParameterSnapshot& snapshot, double sampleRate, double bpm) noexcept
 {
-    plan.base = baseDelaySettings (snapshot, bpm);
-    plan.stereo = snapshot.delayStereoMode;
-    plan.pingPong = snapshot.delayPingPong;
-    plan.modesFromTarget = snapshot.delayFeedbackStereoAlt;
+    prepareDelaySettings (plan, snapshot, sampleRate, bpm);
 
     plan.djActiveL = ! (std::abs (plan.base.djL) <= 0.001f);
     plan.djActiveR = ! (std::abs (plan.base.djR) <= 0.001f);
@@ -125,7 +135,6 @@ void prepareDelayPlan (DelayPlan& plan, const ParameterSnapshot& snapshot, doubl
 
     plan.warbleStepL = warbleRateL / sampleRate;
     plan.warbleStepR = warbleRateR / sampleRate;
-    plan.sampleRate = sampleRate;
 }
 
 DelayTargets computeDelayTargets (const DelayPlan& plan, const float* targets, const EffectsState& state) noexcept
@@ -149,7 +158,7 @@ DelayTargets computeDelayTargets (const ParameterSnapshot& snapshot, const float
                                   const EffectsState& state, double sampleRate, double bpm) noexcept
 {
     DelayPlan plan;
-    prepareDelayPlan (plan, snapshot, sampleRate, bpm);
+    prepareDelaySettings (plan, snapshot, sampleRate, bpm);
     return computeDelayTargets (plan, targets, state);
 }
 
