@@ -10,7 +10,7 @@ juce::File getModeSettingFile()
     return getModeSettingFile (getApplicationDataFolder());
 }
 
-juce::File getModeSettingFile (const juce::File& applicationDataFolder)
+juce::File getQuiboltDataFolder (const juce::File& applicationDataFolder)
 {
     // Without an application-data folder the path would start at the file-system root.
     if (applicationDataFolder.getFullPathName().isEmpty())
@@ -20,7 +20,13 @@ juce::File getModeSettingFile (const juce::File& applicationDataFolder)
     if (! folder.isDirectory())
         folder.createDirectory();
 
-    return folder.getChildFile ("Mode.setting");
+    return folder;
+}
+
+juce::File getModeSettingFile (const juce::File& applicationDataFolder)
+{
+    const auto folder = getQuiboltDataFolder (applicationDataFolder);
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("Mode.setting");
 }
 
 void writeModeSetting (bool mewlark)

@@ -12,6 +12,10 @@
 /** The user's application-data folder as the system reports it (may be empty). */
 juce::File getApplicationDataFolder();
 
+/** Orrimund Audio/Quibolt in the application-data folder, where this computer's settings
+    live; created when missing. Empty when the application-data folder is. */
+juce::File getQuiboltDataFolder (const juce::File& applicationDataFolder);
+
 /** The mode file; creates its folder. Empty when there is no application-data folder. */
 juce::File getModeSettingFile();
 juce::File getModeSettingFile (const juce::File& applicationDataFolder);

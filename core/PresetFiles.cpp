@@ -73,22 +73,11 @@ juce::ValueTree parsePresetText (const juce::String& text)
 
 juce::ValueTree readPresetFileTree (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::String text;
+    if (! readUntrustedTextFile (file, maxPresetFileBytes, text))
         return {};
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    const auto size = in.getTotalLength();
-    if (size <= 0 || size > maxPresetFileBytes)
-        return {};
-
-    juce::MemoryBlock data;
-    if (in.readIntoMemoryBlock (data, (ssize_t) size) != (size_t) size)
-        return {};
-
-    return parsePresetText (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return parsePresetText (text);
 }
 
 bool writeFileThroughTemporary (const juce::File& target, const void* data, size_t numBytes)

@@ -140,3 +140,24 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlStateBlock (const void* data,
 
     return parseUntrustedXml (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, length)));
 }
+
+bool readUntrustedTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+
+    const auto size = in.getTotalLength();
+    if (size <= 0 || size > maxBytes)
+        return false;
+
+    juce::MemoryBlock data;
+    if (in.readIntoMemoryBlock (data, (ssize_t) size) != (size_t) size)
+        return false;
+
+    text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+    return true;
+}

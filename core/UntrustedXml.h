@@ -37,6 +37,10 @@ bool isDocumentTypeExpansionBounded (const juce::String& text);
     Being text, the document has no input source, so nothing it refers to is ever fetched. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, bool allowDocumentType = false);
 
+/** Reads an outside file's text (UTF-8, or UTF-16 with a byte-order mark) when it is an
+    existing, non-empty file of at most maxBytes that reads completely; false otherwise. */
+bool readUntrustedTextFile (const juce::File& file, juce::int64 maxBytes, juce::String& text);
+
 /** The XML of a binary state block, read as AudioProcessor::getXmlFromBinary reads it (the
     "VC2!" magic, a positive length, at most the bytes present), through parseUntrustedXml. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlStateBlock (const void* data, int sizeInBytes);

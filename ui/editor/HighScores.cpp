@@ -50,37 +50,19 @@ juce::File getHighScoresFile()
 
 juce::File getHighScoresFile (const juce::File& applicationDataFolder)
 {
-    // Without an application-data folder the path would start at the file-system root.
-    if (applicationDataFolder.getFullPathName().isEmpty())
-        return {};
-
-    auto folder = applicationDataFolder.getChildFile ("Orrimund Audio").getChildFile ("Quibolt");
-    if (! folder.isDirectory())
-        folder.createDirectory();
-
-    return folder.getChildFile ("TorvexHighScores.xml");
+    const auto folder = getQuiboltDataFolder (applicationDataFolder);
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("TorvexHighScores.xml");
 }
 
 bool loadHighScoresFile (juce::ValueTree& state, const juce::File& file)
 {
     using namespace HighScores;
 
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    juce::String text;
+    if (! readUntrustedTextFile (file, maxFileBytes, text))
         return false;
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-
-    const auto size = in.getTotalLength();
-    if (size <= 0 || size > maxFileBytes)
-        return false;
-
-    juce::MemoryBlock data;
-    if (in.readIntoMemoryBlock (data, (ssize_t) size) != (size_t) size)
-        return false;
-
-    const auto root = parseUntrustedXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    const auto root = parseUntrustedXml (text);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
         return false;
 
