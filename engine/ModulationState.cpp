@@ -1,6 +1,7 @@
 #include "ModulationState.h"
 
 #include "ParameterSnapshot.h"
+#include "PhaseWrap.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,19 +19,14 @@ namespace
         return std::min (std::max (value, low), high);
     }
 
-    /** x - floor (x), without a library call for floor: the phases here are small, so a
-        truncation does it (values beyond 2^52 are whole numbers already). */
+    /** x - floor (x), to the same bits. Phases and phases plus an offset (0..2) are answered
+        without a conversion; + 0.0 turns a -0 into +0, as the subtraction of the floor does. */
     forcedinline double fractionalPart (double x) noexcept
     {
-        // Phases and phases plus an offset, answered without the conversion.
         if (x >= 0.0 && x < 2.0)
-            return x < 1.0 ? x : x - 1.0;
+            return x < 1.0 ? x + 0.0 : x - 1.0;
 
-        if (! (std::abs (x) < 4.0e15))
-            return 0.0;
-
-        const auto whole = (double) (int64_t) x;
-        return x < whole ? x - whole + 1.0 : x - whole;
+        return wrapPhaseToUnit (x);
     }
 
     /** One LFO's settings, gathered from the snapshot's numbered fields. */
@@ -177,25 +173,13 @@ namespace
         }
     }
 
-    forcedinline double advanceLfoPhaseImpl (double sampleRate, double bpm, double& phase, bool sync, int division,
-                                             float rateHz, float rateMod, int wave, float& held,
-                                             float& smoothFrom, float& smoothTo, bool& ready,
-                                             uint32_t& randomState) noexcept
+    /** Moves an LFO's phase on by an increment; on a wrap, Sample & Hold draws its next value
+        and Smooth Random its next segment end. Returns the phase before the move. */
+    forcedinline double stepLfoPhase (double& phase, double increment, int wave, float& held,
+                                      float& smoothFrom, float& smoothTo, uint32_t& randomState) noexcept
     {
-        if (wave == 5 && ! ready)
-        {
-            smoothFrom = nextModRandomImpl (randomState);
-            smoothTo = nextModRandomImpl (randomState);
-            ready = true;
-        }
-
-        const auto baseRate = sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001)
-                                   : (double) rateHz;
-        const auto multiplier = rateMod == 0.0f ? 1.0 : std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
-        const auto effective = clampValue (multiplier * baseRate, 0.001, std::min (0.499 * sampleRate, 22000.0));
-
         const auto old = phase;
-        phase += effective / sampleRate;
+        phase += increment;
 
         if (phase >= 1.0)
         {
@@ -205,7 +189,7 @@ namespace
             {
                 held = nextModRandomImpl (randomState);
             }
-            else if (wave == 5)
+            else if (wave == smoothRandomWave)
             {
                 smoothFrom = smoothTo;
                 smoothTo = nextModRandomImpl (randomState);
@@ -234,8 +218,19 @@ double advanceLfoPhase (double sampleRate, double bpm, double& phase, bool sync,
                         float rateHz, float rateMod, int wave, float& held,
                         float& smoothFrom, float& smoothTo, bool& ready, uint32_t& randomState) noexcept
 {
-    return advanceLfoPhaseImpl (sampleRate, bpm, phase, sync, division, rateHz, rateMod, wave, held,
-                                smoothFrom, smoothTo, ready, randomState);
+    if (wave == smoothRandomWave && ! ready)
+    {
+        smoothFrom = nextModRandomImpl (randomState);
+        smoothTo = nextModRandomImpl (randomState);
+        ready = true;
+    }
+
+    const auto baseRate = sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001)
+                               : (double) rateHz;
+    const auto multiplier = rateMod == 0.0f ? 1.0 : std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
+    const auto effective = clampValue (multiplier * baseRate, 0.001, std::min (0.499 * sampleRate, 22000.0));
+
+    return stepLfoPhase (phase, effective / sampleRate, wave, held, smoothFrom, smoothTo, randomState);
 }
 
 //==============================================================================
@@ -251,7 +246,6 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
     plan.envelopeRelease = s.modEnvReleaseSync ? std::max (divisionToSeconds (s.modEnvReleaseDivision, bpm), 0.005)
                                                : (double) s.modEnvRelease;
     plan.envelopeAmount = s.modEnvAmount;
-    plan.envelopeTarget = s.modEnvTarget;
     plan.envelopeRateLfo = lfoIndexOfRateTarget (s.modEnvTarget);
     plan.envelopeTargetSlot = targetSlotOf (s.modEnvTarget);
 
@@ -260,7 +254,6 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
     plan.stepIncrement = stepRate / sampleRate;
     plan.stepPattern = s.stepPattern;
     plan.stepDepth = s.stepDepth;
-    plan.stepTarget = s.stepTarget;
     plan.stepRateLfo = lfoIndexOfRateTarget (s.stepTarget);
     plan.stepTargetSlot = targetSlotOf (s.stepTarget);
     plan.anyLfoOnARate = false;
@@ -279,7 +272,6 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
         p.wave = lfo.wave;
         p.depth = lfo.depth;
         p.unipolar = lfo.unipolar;
-        p.target = lfo.target;
 
         // An LFO on its own rate does nothing.
         const auto rateLfo = lfoIndexOfRateTarget (lfo.target);
@@ -366,24 +358,8 @@ float* tickModulation (const ModulationPlan& plan, ModulationState& state, float
             increment = clampValue (state.lfoRateMultipliers[n] * lfo.baseRate, 0.001, plan.maxLfoRate) / plan.sampleRate;
         }
 
-        auto& lfoPhase = state.lfoPhases[n];
-        const auto phase = lfoPhase;
-        lfoPhase += increment;
-
-        if (lfoPhase >= 1.0)
-        {
-            lfoPhase = fractionalPart (lfoPhase);
-
-            if (lfo.wave == 4)
-            {
-                state.lfoHeldValues[n] = nextModRandomImpl (state.modRandomState);
-            }
-            else if (lfo.wave == smoothRandomWave)
-            {
-                state.lfoSmoothFrom[n] = state.lfoSmoothTo[n];
-                state.lfoSmoothTo[n] = nextModRandomImpl (state.modRandomState);
-            }
-        }
+        const auto phase = stepLfoPhase (state.lfoPhases[n], increment, lfo.wave, state.lfoHeldValues[n],
+                                         state.lfoSmoothFrom[n], state.lfoSmoothTo[n], state.modRandomState);
 
         const auto value = lfo.wave == smoothRandomWave
                              ? smoothRandomValueImpl (phase, segmentFrom, segmentTo)

@@ -128,7 +128,6 @@ struct ModulationPlan
         int wave = 0;
         float depth = 0.0f;
         bool unipolar = false;
-        int target = 0;
         int rateLfo = -1;               // the LFO whose rate this one modulates, or -1
         int targetSlot = -1;            // the target slot it adds to, or -1 for a rate target
     };
@@ -140,14 +139,12 @@ struct ModulationPlan
     int envelopeMode = 1;
     double envelopeAttack = 0.05, envelopeRelease = 0.5;
     float envelopeAmount = 0.0f;
-    int envelopeTarget = 0;
     int envelopeRateLfo = -1;
     int envelopeTargetSlot = -1;
 
     double stepIncrement = 0.0;         // step-pattern cycles (8 steps) per sample
     int stepPattern = 0;
     float stepDepth = 0.0f;
-    int stepTarget = 0;
     int stepRateLfo = -1;
     int stepTargetSlot = -1;
 
@@ -160,7 +157,6 @@ struct ModulationPlan
 void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& snapshot,
                             double sampleRate, double bpm) noexcept;
 
-/** Everything back to 0 or false, the generator to its seed. */
 /** Everything back to 0 or false, the generator to its seed. */
 void resetModulationState (ModulationState& state) noexcept;
 
