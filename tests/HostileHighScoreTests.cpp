@@ -60,13 +60,7 @@ namespace
         add ("externalParameterEntity", listOf (entry ("5", "x"), "<!DOCTYPE TORVEX_HIGH_SCORES [<!ENTITY % p SYSTEM \"" + secretUrl + "\"> %p;]>"),
              Expect::refused);
         add ("externalDtd", listOf (entry ("5", "x"), "<!DOCTYPE TORVEX_HIGH_SCORES SYSTEM \"" + secretUrl + "\">"), Expect::refused);
-        {
-            juce::String dtd = "<!DOCTYPE TORVEX_HIGH_SCORES [<!ENTITY l0 \"lol\">";
-            for (int level = 1; level <= 9; ++level)
-                dtd << "<!ENTITY l" << level << " \"" << juce::String::repeatedString ("&l" + juce::String (level - 1) + ";", 10) << "\">";
-            dtd << "]>";
-            add ("entityExpansion", listOf (entry ("5", "&l9;"), dtd), Expect::refused);
-        }
+        add ("entityExpansion", listOf (entry ("5", "&l9;"), hostile::nestedEntityDoctype ("TORVEX_HIGH_SCORES")), Expect::refused);
         add ("deepNesting", listOf (juce::String::repeatedString ("<a>", 5000) + juce::String::repeatedString ("</a>", 5000)), Expect::refused);
         add ("deepNestingUnclosed", listOf (juce::String::repeatedString ("<ENTRY>", 8000)), Expect::refused);
         {

@@ -80,6 +80,16 @@ namespace hostile
         return text + "</PARAMETERS>";
     }
 
+    /** A document type whose entities expand to each other, ten levels of ten: a reference
+        to l9 stands for 10^9 copies of "lol". */
+    inline juce::String nestedEntityDoctype (const juce::String& rootTag)
+    {
+        juce::String dtd = "<!DOCTYPE " + rootTag + " [<!ENTITY l0 \"lol\">";
+        for (int level = 1; level <= 9; ++level)
+            dtd << "<!ENTITY l" << level << " \"" << juce::String::repeatedString ("&l" + juce::String (level - 1) + ";", 10) << "\">";
+        return dtd + "]>";
+    }
+
     struct Input
     {
         std::string name;
@@ -129,14 +139,8 @@ namespace hostile
                                           "<!DOCTYPE PARAMETERS [<!ENTITY % p SYSTEM \"" + secretUrl + "\"> %p;]>") });
         inputs.push_back ({ "externalDtd",
                             documentWith (ids, rootAttributes, [] (int) { return "0"; }, "<!DOCTYPE PARAMETERS SYSTEM \"" + secretUrl + "\">") });
-        {
-            // Entities that expand to each other, ten levels of ten.
-            juce::String dtd = "<!DOCTYPE PARAMETERS [<!ENTITY l0 \"lol\">";
-            for (int level = 1; level <= 9; ++level)
-                dtd << "<!ENTITY l" << level << " \"" << juce::String::repeatedString ("&l" + juce::String (level - 1) + ";", 10) << "\">";
-            dtd << "]>";
-            inputs.push_back ({ "entityExpansion", documentWith (ids, rootAttributes + " torvexPlayerName=\"&l9;\"", [] (int) { return "&l9;"; }, dtd) });
-        }
+        inputs.push_back ({ "entityExpansion", documentWith (ids, rootAttributes + " torvexPlayerName=\"&l9;\"", [] (int) { return "&l9;"; },
+                                                             nestedEntityDoctype ("PARAMETERS")) });
         {
             const int depth = 100000;
             inputs.push_back ({ "deepNesting", "<PARAMETERS " + rootAttributes + ">" + juce::String::repeatedString ("<PARAM>", depth)

@@ -3,6 +3,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostileSupport.h"
 #include "UntrustedXml.h"
 
 namespace
@@ -52,10 +53,7 @@ TEST (HostileXml, DeepDocumentsAreRefusedBeforeParsing)
 
 TEST (HostileXml, DocumentTypeDeclarationsAreRefused)
 {
-    juce::String dtd = "<!DOCTYPE R [<!ENTITY l0 \"lol\">";
-    for (int level = 1; level <= 9; ++level)
-        dtd << "<!ENTITY l" << level << " \"" << juce::String::repeatedString ("&l" + juce::String (level - 1) + ";", 10) << "\">";
-    dtd << "]>";
+    const auto dtd = hostile::nestedEntityDoctype ("R");
 
     EXPECT_EQ (parseUntrustedXml (dtd + "<R a=\"&l9;\"/>"), nullptr);
     EXPECT_EQ (parseUntrustedXml (dtd + "<R>&l9;</R>"), nullptr);
