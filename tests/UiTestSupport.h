@@ -1,0 +1,131 @@
+#pragma once
+
+// Support for the tests of the controls and the editor: synthetic mouse events on the
+// desktop's main mouse source, components painted into images, pixel checks with a
+// tolerance, and the gallery folder of the build tree where tests leave PNGs for a person
+// to look at.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace juce
+{
+    // The framework's own Linux message pump (modal loops are off in our library).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace UiTest
+{
+    /** A mouse event for `target` at `position` (in the target's coordinates), made on the
+        desktop's main mouse source. `downPosition` defaults to `position`. */
+    inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                        juce::ModifierKeys modifiers = {}, int clicks = 1,
+                                        juce::Point<float> downPosition = { -1.0e9f, -1.0e9f },
+                                        bool wasDragged = false)
+    {
+        if (downPosition.x < -1.0e8f)
+            downPosition = position;
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                                 juce::MouseInputSource::defaultPressure,
+                                 juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation,
+                                 juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY,
+                                 &target, &target, now, downPosition, now, clicks, wasDragged);
+    }
+
+    inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+    inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+    inline const juce::ModifierKeys middleButton { juce::ModifierKeys::middleButtonModifier };
+
+    /** Paints the component (and its children) into a transparent ARGB image `scale` times
+        its size, as the screen would at that display scale. */
+    inline juce::Image paintToImage (juce::Component& component, float scale = 1.0f)
+    {
+        const int w = juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale));
+        const int h = juce::jmax (1, juce::roundToInt ((float) component.getHeight() * scale));
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        component.paintEntireComponent (g, true);
+        return image;
+    }
+
+    /** True when every channel of the two colours differs by at most `tolerance`. */
+    inline bool near (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+    {
+        return std::abs ((int) actual.getAlpha() - (int) expected.getAlpha()) <= tolerance
+            && std::abs ((int) actual.getRed() - (int) expected.getRed()) <= tolerance
+            && std::abs ((int) actual.getGreen() - (int) expected.getGreen()) <= tolerance
+            && std::abs ((int) actual.getBlue() - (int) expected.getBlue()) <= tolerance;
+    }
+
+    inline ::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y,
+                                                 juce::Colour expected, int tolerance = 3)
+    {
+        const auto actual = image.getPixelAt (x, y);
+        if (near (actual, expected, tolerance))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is 0x"
+                                             << actual.toDisplayString (true) << ", expected 0x"
+                                             << expected.toDisplayString (true) << " +- " << tolerance;
+    }
+
+    /** The build tree's gallery folder (created on first use). */
+    inline juce::File galleryFolder()
+    {
+       #ifdef QUIBOLT_GALLERY_DIR
+        juce::File folder (QUIBOLT_GALLERY_DIR);
+       #else
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quibolt-gallery");
+       #endif
+        folder.createDirectory();
+        return folder;
+    }
+
+    /** Writes the image as `name`.png into the gallery folder, replacing an older copy. */
+    inline bool writeToGallery (const juce::Image& image, const juce::String& name)
+    {
+        auto file = galleryFolder().getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    /** Puts a component on the desktop as a window of its own, away from the screen centre
+        where a bare Xvfb parks the pointer, and takes it off again. */
+    struct ScopedDesktopWindow
+    {
+        explicit ScopedDesktopWindow (juce::Component& c, juce::Point<int> topLeft = { 10, 10 })
+            : component (c)
+        {
+            component.setTopLeftPosition (topLeft);
+            component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            component.setVisible (true);
+        }
+
+        ~ScopedDesktopWindow() { component.removeFromDesktop(); }
+
+        juce::Component& component;
+    };
+
+    /** Runs the message loop until `done` returns true or `timeoutMs` passes; true when done. */
+    template <typename Predicate>
+    bool pumpUntil (Predicate done, int timeoutMs = 2000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+        return true;
+    }
+}
