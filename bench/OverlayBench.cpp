@@ -43,6 +43,18 @@ namespace
         overlay.clearSparks();
         return sparks;
     }
+
+    /** Paints the overlay over an editor-sized picture for as long as the benchmark runs. */
+    void paintRepeatedly (benchmark::State& state, juce::Component& overlay)
+    {
+        juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        for (auto _ : state)
+            overlay.paint (g);
+
+        benchmark::DoNotOptimize (image.getPixelAt (10, 10));
+        reportFrameShare (state);
+    }
 }
 
 // One physics tick, with the game's hit test asked for every spark (answering no).
@@ -81,14 +93,7 @@ static void BM_SparkPaint120 (benchmark::State& state)
     overlay.setSize (editorWidth, editorHeight);
     overlay.setSparks (gameSparks (1, 20));
     overlay.stopTimer();
-
-    juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    for (auto _ : state)
-        overlay.paint (g);
-
-    benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    reportFrameShare (state);
+    paintRepeatedly (state, overlay);
 }
 BENCHMARK (BM_SparkPaint120);
 
@@ -116,13 +121,6 @@ static void BM_GlitchPaint (benchmark::State& state)
     overlay.setSize (editorWidth, editorHeight);
     overlay.setGlitch (true, 0.8f, 1.0f, 5, 2, 1, 1.3f);
     overlay.setTransitionLevel (state.range (0) != 0 ? 0.5f : 0.0f);
-
-    juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    for (auto _ : state)
-        overlay.paint (g);
-
-    benchmark::DoNotOptimize (image.getPixelAt (10, 10));
-    reportFrameShare (state);
+    paintRepeatedly (state, overlay);
 }
 BENCHMARK (BM_GlitchPaint)->ArgName ("exit")->Arg (0)->Arg (1);

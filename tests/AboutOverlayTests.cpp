@@ -101,6 +101,10 @@ const AboutLayoutCase aboutLayoutCases[] {
     { 1058, 531, true, { 19, 10, 1020, 510 }, { 907, 27, 108, 36 }, { 46, 199, 530, 245 }, { 46, 82, 530, 113 }, { 601, 86, 407, 358 } },
     { 1410, 708, false, { 25, 14, 1360, 680 }, { 1209, 36, 144, 48 }, { 61, 110, 1288, 488 }, {}, {} },
     { 1410, 708, true, { 25, 14, 1360, 680 }, { 1209, 36, 144, 48 }, { 61, 265, 706, 329 }, { 61, 110, 706, 151 }, { 799, 114, 546, 480 } },
+    // Below the design size s stays 1 and the panel keeps its margins: 380 x 186 at (10, 7),
+    // content 344 x 90 at (28, 55); the gap is at least 8.
+    { 400, 200, false, { 10, 7, 380, 186 }, { 302, 18, 72, 24 }, { 28, 55, 344, 90 }, {}, {} },
+    { 400, 200, true, { 10, 7, 380, 186 }, { 302, 18, 72, 24 }, { 28, 87, 188, 54 }, { 28, 55, 188, 28 }, { 228, 59, 140, 82 } },
 };
 
 INSTANTIATE_TEST_SUITE_P (AboutOverlay, AboutLayout, ::testing::ValuesIn (aboutLayoutCases),
@@ -108,20 +112,6 @@ INSTANTIATE_TEST_SUITE_P (AboutOverlay, AboutLayout, ::testing::ValuesIn (aboutL
                           {
                               return std::to_string (info.param.width) + (info.param.torvex ? "Torvex" : "Plain");
                           });
-
-TEST (AboutOverlay, SmallerThanTheDesignSizeThePanelKeepsItsMargins)
-{
-    QuibAboutOverlay overlay;
-    overlay.setSize (400, 200);
-    overlay.setTorvexMode (true);
-    Parts parts (overlay);
-    ASSERT_TRUE (parts.found());
-    // Panel 380 x 186 at (10, 7); content 344 x 90 at (28, 55).
-    EXPECT_EQ (parts.close->getBounds(), Rect (302, 18, 72, 24));
-    EXPECT_EQ (parts.picture->getBounds(), Rect (28 + 344 - 148 + 4, 59, 140, 82));
-    EXPECT_EQ (parts.scores->getBounds(), Rect (28, 55, 344 - 148 - 8, 28));
-    EXPECT_EQ (parts.text->getBounds(), Rect (28, 87, 188, 54));
-}
 
 //==============================================================================
 TEST (AboutOverlay, TheTextKeepsItsLineStructureAndCreditsOnlyOurOwnMedia)

@@ -16,6 +16,27 @@ namespace
     constexpr int maxSparksPerGroup = 120;
 
     const juce::Colour lowVarietyColour { 0xff69dcffu };
+
+    /** Keeps one coordinate inside 0..limit, sending its speed back inwards: damped by the
+        wall factor at 0 and by farEdgeDamping at the limit. True when it clamped. */
+    bool bounceOffEdges (float& position, float& speed, float limit, float farEdgeDamping)
+    {
+        if (position <= 0.0f)
+        {
+            position = 0.0f;
+            speed = std::abs (speed) * wallDamping;
+            return true;
+        }
+
+        if (position >= limit)
+        {
+            position = limit;
+            speed = -std::abs (speed) * farEdgeDamping;
+            return true;
+        }
+
+        return false;
+    }
 }
 
 QuibSparkOverlay::QuibSparkOverlay()
@@ -152,36 +173,11 @@ void QuibSparkOverlay::timerCallback()
         }
 
         auto& spark = sparks[i];
-        bool clamped = false;
-
-        if (spark.position.x <= 0.0f)
-        {
-            spark.position.x = 0.0f;
-            spark.velocity.x = std::abs (spark.velocity.x) * wallDamping;
-            clamped = true;
-        }
-        else if (spark.position.x >= maxX)
-        {
-            spark.position.x = maxX;
-            spark.velocity.x = -std::abs (spark.velocity.x) * wallDamping;
-            clamped = true;
-        }
-
-        if (spark.position.y <= 0.0f)
-        {
-            spark.position.y = 0.0f;
-            spark.velocity.y = std::abs (spark.velocity.y) * wallDamping;
-            clamped = true;
-        }
-        else if (spark.position.y >= maxY)
-        {
-            spark.position.y = maxY;
-            spark.velocity.y = -std::abs (spark.velocity.y) * floorDamping;
-            clamped = true;
-        }
+        const bool clampedX = bounceOffEdges (spark.position.x, spark.velocity.x, maxX, wallDamping);
+        const bool clampedY = bounceOffEdges (spark.position.y, spark.velocity.y, maxY, floorDamping);
 
         // A corner touches both walls in one tick and counts as one bounce.
-        if (clamped && spark.fadeTime < 0.0f)
+        if ((clampedX || clampedY) && spark.fadeTime < 0.0f)
         {
             if (++spark.bounces >= spark.bounceLimit)
                 spark.fadeTime = 0.0f;
