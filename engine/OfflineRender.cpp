@@ -80,6 +80,50 @@ namespace
         return wanted > plannedFrames + roundingSlackFrames ? wanted : plannedFrames;
     }
 
+    /** How a render ends once the drop and its planned tail are written: it goes on while the
+        last 50 ms still hold a sample above -60 dBFS, never past 60 s in all (or the planned
+        length, when that is longer); a file that still sounds at that cap fades out over its
+        last 20 ms, so that no file ends on a click. */
+    struct RenderEnding
+    {
+        static constexpr float quietLevel = 0.001f;          // -60 dBFS
+        static constexpr double quietSeconds = 0.05;
+        static constexpr double capSeconds = 60.0;
+        static constexpr double fadeSeconds = 0.02;
+
+        explicit RenderEnding (double rate) noexcept
+            : quietFrames ((int64_t) std::ceil (quietSeconds * rate)),
+              fadeFrames (std::max<int64_t> (1, (int64_t) std::ceil (fadeSeconds * rate))),
+              capFrames ((int64_t) std::ceil (capSeconds * rate))
+        {
+        }
+
+        /** Takes one written frame into account. */
+        void listen (float l, float r) noexcept
+        {
+            if (std::abs (l) > quietLevel || std::abs (r) > quietLevel)
+                framesSinceSound = 0;
+            else
+                ++framesSinceSound;
+        }
+
+        /** True when the last 50 ms held nothing above -60 dBFS; before the first frame the
+            file counts as quiet, as the silence before the note. */
+        bool isQuiet() const noexcept { return framesSinceSound >= quietFrames; }
+
+        /** The gain of a frame once the voice has ended: 1 until the last 20 ms before the cap,
+            then down to 0 at the cap's last frame. */
+        float fadeAt (int64_t frame) const noexcept
+        {
+            const auto left = capFrames - 1 - frame;
+            return left >= fadeFrames ? 1.0f : (float) std::max<int64_t> (left, 0) / (float) fadeFrames;
+        }
+
+        const int64_t quietFrames, fadeFrames;
+        int64_t capFrames;
+        int64_t framesSinceSound = quietFrames;
+    };
+
     /** The output stage's gain at a level in dB; there is no smoothing in a render. */
     float outputGainFor (float levelDb) noexcept
     {
@@ -156,14 +200,32 @@ namespace
         int64_t totalFrames = minimumFrames;
         bool voiceEnded = false;
 
+        // Past the planned end the file goes on while it still sounds, up to the cap.
+        RenderEnding ending (rate);
+        bool ringingOn = false;
+
         LimiterSettings limiter;   // worked out on the first frame, then kept
 
-        for (int64_t done = 0; done < totalFrames;)
+        for (int64_t done = 0;;)
         {
+            if (done >= totalFrames)
+            {
+                // A voice still sounding at the planned end has been stretched: go on until it ends.
+                if (! voiceEnded)
+                    totalFrames = done + renderBlockSize;
+                else if (ringingOn || ending.isQuiet() || done >= ending.capFrames)
+                    break;
+                else
+                {
+                    ringingOn = true;
+                    totalFrames = ending.capFrames;
+                }
+            }
+
             if (shouldStop != nullptr && shouldStop())
                 return abandon (RenderMessages::writeFailed);
 
-            const int n = (int) std::min<int64_t> (renderBlockSize, totalFrames - done);
+            int n = (int) std::min<int64_t> (renderBlockSize, totalFrames - done);
 
             for (int i = 0; i < n; ++i)
             {
@@ -190,13 +252,29 @@ namespace
                 updateLimiterSettings (limiter, snapshot.limiterMode, snapshot.limiterAmount, rateAsFloat);
                 applyLimiter (limiter, l, r, limiterGains);
 
+                if (voiceEnded)
+                {
+                    const float fade = ending.fadeAt (done + i);
+                    l *= fade;
+                    r *= fade;
+                }
+
                 left[i] = l;
                 right[i] = r;
+                ending.listen (l, r);
 
                 if (! voiceEnded && ! voice.active)
                 {
                     voiceEnded = true;
                     totalFrames = std::max (totalFrames, stretchedLength (minimumFrames, done + i + 1, tailFrames));
+                    ending.capFrames = std::max (ending.capFrames, totalFrames);
+                }
+
+                // Once the file runs on past its planned end, it ends where it falls quiet.
+                if (ringingOn && ending.isQuiet())
+                {
+                    n = i + 1;
+                    totalFrames = done + n;
                 }
             }
 
@@ -204,10 +282,6 @@ namespace
                 return abandon (RenderMessages::writeFailed);
 
             done += n;
-
-            // A voice still sounding at the planned end has been stretched: go on until it ends.
-            if (! voiceEnded && done >= totalFrames)
-                totalFrames = done + renderBlockSize;
         }
 
         writer.reset();   // completes the header and closes the file

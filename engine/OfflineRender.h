@@ -70,6 +70,9 @@ struct DropRenderClosure
 
 /** Renders the drop that the closure describes to a 24-bit stereo WAV at its file, from its
     note-on at note 60 and full velocity until the voice has ended and the effect tail has
-    rung out (never shorter than computeRenderFrameCount). An exception from inside leaves no
-    partial file behind and is passed on to the caller. */
+    rung out. The file is never shorter than computeRenderFrameCount and has exactly that
+    length when its last 50 ms there are quiet (nothing above -60 dBFS); otherwise it goes on
+    until they are, up to 60 s in all, and a file still sounding at that cap fades out over its
+    last 20 ms. An exception from inside leaves no partial file behind and is passed on to the
+    caller. */
 RenderResult renderDropToWav (const DropRenderClosure& closure, const RenderStopCheck& shouldStop);

@@ -90,6 +90,15 @@ namespace
             setParameter (p, "reverbMixAlt", 0.0f);
         }
 
+        /** A 24 dB low-pass at 20 Hz under the 262 Hz drop: the file stays below -60 dBFS, so
+            it ends exactly at the planned length of drop and effect tail. */
+        static void inaudibleDrop (QuiboltAudioProcessor& p)
+        {
+            setParameter (p, "filterType", 3.0f);
+            setParameter (p, "filterCutoff", 20.0f);
+            setParameter (p, "filterMix", 1.0f);
+        }
+
         /** A parameter's value as the engine reads it (after the host's normalisation). */
         static float valueOf (QuiboltAudioProcessor& p, const char* id)
         {
@@ -220,8 +229,9 @@ TEST_F (RenderChain, TheRenderNeverHearsTheLiveEffectTails)
     const auto a = render (*ringing, "ringing.wav");
     const auto b = render (*silent, "silent.wav");
 
-    // Tail: the reverb's 1.6 x 2 s against the delay's (8 x 0.6 + 1) x 0.3 s = 1.74 s.
-    EXPECT_EQ (a.lengthInSamples, framesFor (valueOf (*ringing, "dropTime"), 1.6f * valueOf (*ringing, "reverbDecay"), 48000.0));
+    // Tail: the reverb's 1.6 x 2 s against the delay's (8 x 0.6 + 1) x 0.3 s = 1.74 s, and on
+    // while the file still sounds; the same file either way.
+    EXPECT_GE (a.lengthInSamples, framesFor (valueOf (*ringing, "dropTime"), 1.6f * valueOf (*ringing, "reverbDecay"), 48000.0));
     expectSameAudio (a, b);
 }
 
@@ -235,6 +245,7 @@ TEST_F (RenderChain, OneTempoServesTheSyncedDropAndTheDelayTail)
     setParameter (*processor, "delayDivision", 6.0f);   // 1/4
     setParameter (*processor, "delayFeedback", 0.25f);
     setParameter (*processor, "delayMix", 0.3f);
+    inaudibleDrop (*processor);
 
     FixedTempoPlayHead playHead (60.0);
     processor->setPlayHead (&playHead);
@@ -258,6 +269,7 @@ TEST_F (RenderChain, TheReverbTailIsCappedAndTheLongerTailWins)
     setParameter (*processor, "delayMix", 0.5f);
     setParameter (*processor, "delayFeedback", 0.95f);
     setParameter (*processor, "delayTime", 2.0f);       // 17.2 s, capped at 12 s
+    inaudibleDrop (*processor);
 
     const auto wav = render (*processor, "long-tail.wav");
     EXPECT_EQ (wav.lengthInSamples, framesFor (valueOf (*processor, "dropTime"), 30.0f, 22050.0));
@@ -310,4 +322,65 @@ TEST_F (RenderChain, ACatWaveformPlaysItsSampleThroughTheGrains)
     setParameter (*harmonic, "waveform", 9.0f);
     setParameter (*harmonic, "dropTime", 1.0f);
     expectSameAudio (render (*base, "base-cat.wav"), render (*harmonic, "harmonic3.wav"));
+}
+
+//==============================================================================
+namespace
+{
+    /** The largest |sample| of both channels over frames first..end. */
+    float stereoPeak (const WavInfo& wav, juce::int64 first, juce::int64 end)
+    {
+        return std::max (peakOf (wav.audio, 0, first, end), peakOf (wav.audio, 1, first, end));
+    }
+
+    constexpr float quietLevel = 0.001f;   // -60 dBFS
+}
+
+TEST_F (RenderChain, AFileStillRingingAtItsPlannedEndGoesOnUntilItsLast50msAreQuiet)
+{
+    // A 0.9-feedback delay rings far past the planned (8 x 0.9 + 1) x 0.3 s = 2.46 s tail.
+    const double rate = 22050.0;
+    auto processor = makeProcessor (true, rate);
+    quietMewlarkPatch (*processor);
+    setParameter (*processor, "dropTime", 1.0f);
+    setParameter (*processor, "delayMix", 0.5f);
+    setParameter (*processor, "delayFeedback", 0.9f);
+    setParameter (*processor, "delayTime", 0.3f);
+
+    const auto wav = render (*processor, "ringing.wav");
+    const auto planned = framesFor (valueOf (*processor, "dropTime"), (8.0f * 0.9f + 1.0f) * valueOf (*processor, "delayTime"), rate);
+    const auto window = (juce::int64) std::ceil (0.05 * rate);
+    ASSERT_GT (wav.lengthInSamples, planned + window);
+    EXPECT_LT (wav.lengthInSamples, (juce::int64) std::ceil (60.0 * rate));
+
+    // The planned end still sounded; the file ends 50 ms after its last sample above -60 dBFS.
+    EXPECT_GT (stereoPeak (wav, planned - window, planned), quietLevel);
+    EXPECT_LE (stereoPeak (wav, wav.lengthInSamples - window, wav.lengthInSamples), quietLevel);
+    EXPECT_GT (stereoPeak (wav, wav.lengthInSamples - window - 1, wav.lengthInSamples - window), quietLevel);
+}
+
+TEST_F (RenderChain, AFileStillSoundingAtTheSixtySecondCapFadesOutOverItsLast20ms)
+{
+    // A 30 s tone into a 2 s delay at full feedback: still loud 60 s after the note.
+    const double rate = 8000.0;   // renders at 22.05 kHz
+    auto processor = makeProcessor (true, rate);
+    quietMewlarkPatch (*processor);
+    setParameter (*processor, "dropTime", 30.0f);
+    setParameter (*processor, "startPitch", 0.0f);
+    setParameter (*processor, "endPitch", 0.0f);
+    setParameter (*processor, "delayMix", 0.5f);
+    setParameter (*processor, "delayFeedback", 0.95f);
+    setParameter (*processor, "delayTime", 2.0f);
+
+    const auto wav = render (*processor, "capped.wav");
+    const double fileRate = 22050.0;
+    const auto cap = (juce::int64) std::ceil (60.0 * fileRate);
+    const auto fade = (juce::int64) std::ceil (0.02 * fileRate);
+    ASSERT_EQ (wav.lengthInSamples, cap);
+
+    // Loud just before the fade, then falling along it to silence in the last frame.
+    const auto before = stereoPeak (wav, cap - 2 * fade, cap - fade);
+    EXPECT_GT (before, 0.05f);
+    EXPECT_LT (stereoPeak (wav, cap - fade / 4, cap), 0.3f * before);
+    EXPECT_EQ (stereoPeak (wav, cap - 1, cap), 0.0f);
 }
