@@ -272,6 +272,13 @@ TEST_P (EmbeddedClip, DecodesWithItsFormatAndLength)
     {
         EXPECT_LT (std::abs (buffer.getSample (ch, 0)), 0.01f);
         EXPECT_LT (std::abs (buffer.getSample (ch, buffer.getNumSamples() - 1)), 0.01f);
+
+        // No offset: a clip with DC turns every drop played from it into a low wash and puts
+        // the offset into the rendered file. Under 0.01 % of full scale in every channel.
+        double sum = 0.0;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += buffer.getSample (ch, i);
+        EXPECT_LT (std::abs (sum / buffer.getNumSamples()), 1.0e-4) << c.resource << " channel " << ch;
     }
 }
 

@@ -40,6 +40,17 @@ VOICE_OVERS = [
 ]
 
 
+def without_dc(x, rate, cutoff=10.0):
+    """The clip without offset: a zero-phase high-pass far below anything audible, then the
+    remaining mean of each channel subtracted. The media test holds every clip's mean under
+    0.01 % of full scale."""
+    import numpy as np
+    from scipy import signal
+    sos = signal.butter(2, cutoff / (rate / 2), btype="high", output="sos")
+    y = signal.sosfiltfilt(sos, np.asarray(x, dtype=np.float64), axis=0)
+    return y - y.mean(axis=0)
+
+
 def check(name, x, channels, frames):
     got_ch = 1 if x.ndim == 1 else x.shape[1]
     if len(x) != frames or got_ch != channels:
@@ -48,7 +59,7 @@ def check(name, x, channels, frames):
 
 def make_one_shots():
     for name, fn, rate, bits, is_float, channels, frames in ONE_SHOTS:
-        x = fn()
+        x = without_dc(fn(), rate)
         check(name, x, channels, frames)
         wavio.write_wav(os.path.join(CLIPS, name + ".wav"), x, rate, bits, is_float)
         print("%-22s %6d frames  %d-bit%s %d ch %d Hz" % (name, frames, bits, " float" if is_float else "",
@@ -58,6 +69,7 @@ def make_one_shots():
 def make_voices():
     for name, text, frames in VOICE_OVERS:
         y, (speed, gap) = voices.voice_over(text, frames)
+        y = without_dc(y, voices.RATE)
         check(name, y, 1, frames)
         wavio.write_wav(os.path.join(CLIPS, name + ".wav"), y, voices.RATE, 16)
         print("%-22s %6d frames  \"%s\" espeak-ng -s %d -g %d" % (name, frames, text, speed, gap))

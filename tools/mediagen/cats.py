@@ -5,6 +5,7 @@ the program expects. Meows are calibrated: the whole pitch contour is scaled unt
 YIN estimate of the loud frames (pitch.py) sits on the row's root."""
 
 import numpy as np
+from scipy import signal
 
 from . import pitch, synth
 
@@ -133,13 +134,25 @@ def breaths_for(dur, rng):
     return out
 
 
-def finish(x, rng, frames, bits, peak=0.9):
+def remove_dc(x, pulse_rate):
+    """A purr's pulses each push the air one way (their body tone starts at a zero crossing and
+    decays), so the raw train carries an offset that follows the breathing. A zero-phase
+    high-pass well under the pulse rate takes that out without touching the pulses' spectrum,
+    and the remaining mean is subtracted."""
+    sos = signal.butter(2, 0.35 * pulse_rate / (RATE / 2), btype="high", output="sos")
+    y = signal.sosfiltfilt(sos, x)
+    return y - np.mean(y)
+
+
+def finish(x, rng, frames, bits, peak=0.9, dc_free=False):
     """Room, fades, peak level, and the rounding of the file's bit depth, so the pitch is
     measured on exactly the samples that are written."""
     x = synth.room(x, RATE, rng)[:frames]
     fade = int(0.01 * RATE)
     x[:32] *= np.linspace(0, 1, 32)
     x[-fade:] *= np.linspace(1, 0, fade)
+    if dc_free:
+        x = x - np.mean(x)
     x = x * (peak / np.max(np.abs(x)))
     q = float(2 ** (bits - 1))
     return np.clip(np.round(x * q), -q, q - 1) / q
@@ -170,7 +183,8 @@ def make_row(row):
             x = synth.purr(RATE, dur, f / k, f, seed, breaths_for(dur, rng), loud=content["loud"],
                            buzz=content["buzz"], tone=content["tone"])
             x = np.pad(x, (0, max(0, frames - len(x))))[:frames]
-            x = finish(x, np.random.default_rng(seed + 1), frames, bits)
+            x = remove_dc(x, f / k)
+            x = finish(x, np.random.default_rng(seed + 1), frames, bits, dc_free=True)
             p = pitch.estimate(x, RATE, "purr")
             measured = p * round(root / p)
             err = abs(pitch.cents(measured, root))
