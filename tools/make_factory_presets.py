@@ -252,12 +252,12 @@ SOFT_CLIP, PUNCH, TRANSPARENT = 2, 1, 0
 # Base edition: oscillator drops, envelope and output only.
 
 BASE = [
-    ("Ailing Machine",      # a tired motor sagging and stalling: nasal pulse, slow S-shaped sag
+    ("Ailing Machine",      # a tired motor sagging and stalling: a hollow square, slow S-shaped sag
      sound(drop(0, -30, time=3.2, curve=0.5, shape=4, attack=0.02, release=0.8, release_curve=0.4),
-           waveform=6, **out(-11, 0.6, PUNCH))),
+           waveform=3, **out(-13, 0.6, PUNCH))),
     ("Game Over Dude",      # the arcade game-over: square wave sliding straight down two octaves
      sound(drop(12, -24, time=1.6, curve=0, shape=1, attack=0.003, release=0.25),
-           waveform=3, **out(-11))),
+           waveform=3, **out(-13))),
     ("I'm Fungry",          # a growling, gulping belly: low folded sine that holds, then plunges
      sound(drop(-18, -36, time=0.9, curve=0.6, shape=0, attack=0.015, release=0.3, release_curve=-0.3),
            waveform=7, **out(-6, 0.8, SOFT_CLIP))),
@@ -266,23 +266,23 @@ BASE = [
            waveform=8, **out(6, 1.0, SOFT_CLIP))),
     ("Kickstart My Arse",   # an engine kicked into life: a saw that revs up faster and faster
      sound(drop(-30, 0, time=1.1, curve=0.6, shape=0, attack=0.01, release=0.15),
-           waveform=2, **out(-10, 0.7, PUNCH))),
+           waveform=2, **out(-8, 0.7, PUNCH))),
     ("Power Up",            # the bright rising power-up of a platform game
-     sound(drop(-12, 24, time=0.6, curve=0, shape=1, attack=0.005, release=0.08),
-           waveform=5, **out(-11))),
-    ("Son of Darksoy",      # a dark, brooding triangle that swells in and sinks for seconds
-     sound(drop(-12, -40, time=6.0, curve=-0.4, shape=0, octave=-1, attack=0.3, attack_curve=0.5,
+     sound(drop(-12, 24, time=0.6, curve=0, shape=3, attack=0.005, release=0.08),
+           waveform=2, **out(-8))),
+    ("Son of Darksoy",      # a dark, brooding folded sine that swells in and sinks for seconds
+     sound(drop(-5, -29, time=6.0, curve=-0.4, shape=0, attack=0.3, attack_curve=0.5,
                 release=2.0, release_curve=0.3),
-           waveform=1, **out(-5))),
+           waveform=7, **out(-6.5))),
     ("Spore Sonic State",   # a dreamy, spongy glide of the third harmonic along a bent S-curve
      sound(drop(5, -19, time=1.8, curve=1.0, shape=4, attack=0.12, release=0.6),
            waveform=9, **out(-7))),
     ("Wheel of Misfortune", # a spinning wheel whining down: slow at first, then plummeting
      sound(drop(12, -48, time=4.5, curve=0.55, shape=0, attack=0.01, release=1.2),
-           waveform=2, **out(-10))),
-    ("Zipper",              # a fast buzzy zip: a thin pulse ripped straight down in a tenth of a second
+           waveform=2, **out(-8))),
+    ("Zipper",              # a fast buzzy zip: a saw ripped straight down in a tenth of a second
      sound(drop(24, -36, time=0.12, curve=0, shape=1, attack=0.001, release=0.03),
-           waveform=6, **out(-10))),
+           waveform=2, **out(-2.5))),
 ]
 
 # --------------------------------------------------------------------------------------------
@@ -292,57 +292,57 @@ MEWLARK = [
     ("Macrodose",
      sound(drop(0, -12, time=6.0, curve=0.2), grains(spacing=40, jitter=5, spread=0.5),
            reverb(10, 0.45, size=0.8, decay=8), delay(0.3, 0.5, division=5, pingpong=True),
-           lfo(1, 0, 0.08, rate=0.8, wave=5), waveform=10, **out(-7))),
+           lfo(1, 0, 0.08, rate=0.8, wave=5), waveform=10, **out(-5.5))),
     ("Lodged Hairball",
      sound(drop(-5, -14, time=1.4, curve=0.3), filt(1, 900, 0.8, res=0.6, drive=0.7),
            steps(2, 0.6, 3, division=2), lfo(1, 0, 0.1, rate=12, wave=4),
-           reverb(0, 0.12), waveform=23, **out(-8, 0.7, PUNCH))),
+           reverb(0, 0.12), waveform=23, **out(-0.5, 0.7, PUNCH))),
     ("Catnip Overdose",
      sound(drop(5, 10, time=2.5, curve=-0.3), grains(jitter=9, spacing=60),
            lfo(1, 0, 0.12, rate=6.5, wave=0), delay(0.35, 0.6, division=4, pingpong=True),
-           reverb(6, 0.3), waveform=19, **out(-8))),
+           reverb(6, 0.3), waveform=19, **out(2))),
     ("Clowns Applauding",
      sound(drop(2, -2, time=2.2, curve=0), grains(attack=0.002, hold=0.006, spacing=180, jitter=12,
                                                    spread=1.0, density=300),
            steps(0, 0.3, 4, division=2), filt(7, 900, 0.5, res=0.35),
-           reverb(5, 0.25), waveform=15, **out(-5))),
+           reverb(5, 0.25), waveform=15, **out(5))),
     ("They're Coming to Take me Away",
      sound(drop(5, 12, time=5.0, curve=0.4, shape=4), lfo(1, 0, 0.25, rate=0.7, wave=1),
            lfo(2, 12, 0.5, rate=0.1, wave=0), delay(0.25, 0.45, division=6),
-           reverb(8, 0.3), waveform=24, **out(-8))),
-    ("Bathtime",
-     sound(drop(3, -4, time=2.0, curve=-0.2), filt(3, 1400, 0.9, res=0.35), automod(0.5, 9, shape=4),
-           reverb(0, 0.4, size=0.6, decay=1.2), waveform=25, **out(-16))),
+           reverb(8, 0.3), waveform=24, **out(-1.5))),
+    ("Bathtime",            # a kitten in the bath: bubbles from a stepping low-pass, a tiled room
+     sound(drop(3, -4, time=2.0, curve=-0.2), filt(0, 1600, 0.8, res=0.2), automod(0.35, 7, shape=4),
+           reverb(0, 0.3, size=0.5, decay=1.0), waveform=25, **out(-5.5))),
     ("Flciked With Dishwater",
      sound(drop(0, 7, time=0.7, curve=-0.8, attack=0.0, release=0.2), filt(2, 600, 0.7),
-           delay(0.2, 0.15, time=0.09, warble=0.8), reverb(0, 0.2), waveform=23, **out(-5.5))),
+           delay(0.2, 0.15, time=0.09, warble=0.8), reverb(0, 0.2), waveform=23, **out(3.5))),
     ("Touch the Foots",
      sound(drop(3, 9, time=0.9, curve=-0.5), lfo(1, 0, 0.05, rate=8, wave=3),
-           filt(4, 2500, 0.5, res=0.3), delay(0.2, 0.3, division=2), waveform=18, **out(-3))),
+           filt(4, 2500, 0.5, res=0.3), delay(0.2, 0.3, division=2), waveform=18, **out(6))),
     ("Dingus",
      sound(drop(-12, -19, time=2.2, curve=0.2, shape=4), filt(7, 400, 0.7, res=0.3),
-           lfo(1, 24, 0.4, rate=1.2, wave=1), reverb(1, 0.12), waveform=20, **out(-1.5))),
+           lfo(1, 24, 0.4, rate=1.2, wave=1), reverb(1, 0.12), waveform=20, **out(4.5))),
     ("Get to the Floppa",   # older 90-parameter file: LFO 1 only
      sound(drop(-3, -10, time=1.5, curve=-0.4), filt(0, 3000, 0.6, drive=0.5),
            delay(0.3, 0.4, division=4, pingpong=True), reverb(1, 0.2),
-           lfo(1, 0, 0.04, rate=6, wave=3), waveform=22, **out(-8, 0.6, PUNCH))),
+           lfo(1, 0, 0.04, rate=6, wave=3), waveform=22, **out(0, 0.6, PUNCH))),
     ("Billowing in the Breeze",   # older 90-parameter file
      sound(drop(0, -5, time=8.0, curve=0.1, attack=0.6, release=2.5), grains(spacing=35, spread=0.8),
-           filt(1, 1800, 0.7, res=0.2), automod(0.6, 0.15, shape=0),
+           filt(1, 1800, 0.4, res=0.2), automod(0.6, 0.15, shape=0),
            reverb(7, 0.5, size=0.9, decay=7), delay(0.25, 0.55, time=0.6),
-           lfo(1, 0, 0.03, rate=0.3, wave=5), waveform=17, **out(0))),
+           lfo(1, 0, 0.03, rate=0.3, wave=5), waveform=17, **out(4.5))),
     ("Squobbling",          # older 90-parameter file
      sound(drop(2, -6, time=1.8, curve=-0.2), lfo(1, 0, 0.15, rate=14, wave=4),
            filt(7, 700, 0.6, res=0.4), automod(0.5, 7, shape=4),
-           delay(0.2, 0.3, division=2, pingpong=True), waveform=23, **out(0))),
+           delay(0.2, 0.3, division=2, pingpong=True), waveform=23, **out(6))),
     ("Fancy Feist",
      sound(drop(0, 4, time=2.4, curve=0.2, attack=0.03), lfo(1, 0, 0.02, rate=5, wave=0),
            stereo_delay(0.021, 0.027, 0.35, 0.2, warble=(0.6, 0.5)),
-           reverb(4, 0.3, decay=2.6), waveform=25, **out(-7))),
+           reverb(4, 0.3, decay=2.6), waveform=25, **out(1.5))),
     ("Silvervine Stick Shaman",
      sound(drop(5, 3, time=10.0, curve=0, attack=0.8, release=3.0), filt(6, 110, 0.6, res=0.7),
            lfo(1, 1, 0.25, rate=0.2, wave=0), steps(26, 0.4, 5, division=6),
-           delay(0.25, 0.6, division=5), reverb(9, 0.45, decay=9), waveform=13, **out(-7))),
+           delay(0.25, 0.6, division=5), reverb(9, 0.45, decay=9), waveform=13, **out(1.5))),
     ("Space Cats",
      sound(drop(0, -24, time=4.0, curve=-0.3), grains(spread=0.4),
            reverb(10, 0.55, size=0.85, decay=10, bend=7), delay(0.35, 0.7, division=6, pingpong=True),
@@ -351,78 +351,78 @@ MEWLARK = [
      sound(drop(0, -7, time=2.0, curve=0), steps(0, 0.5, 4, division=2),
            grains(attack=0.002, hold=0.01, spacing=60), filt(4, 1500, 0.7, res=0.6),
            delay(0.3, 0.5, division=0, smoothing=1), lfo(1, 14, 0.05, rate=11, wave=3),
-           waveform=12, **out(-3))),
+           waveform=12, **out(6))),
     ("Garden Intriuder Detected",
      sound(drop(3, 1, time=3.0, curve=0), lfo(1, 0, 0.2, rate=3, wave=3), filt(2, 400, 0.5),
-           delay(0.25, 0.35, division=4), reverb(5, 0.15), waveform=22, **out(-4.5, 0.6, PUNCH))),
+           delay(0.25, 0.35, division=4), reverb(5, 0.15), waveform=22, **out(2.5, 0.6, PUNCH))),
     ("Infinite Weirdness",
      sound(drop(0, -5, time=20.0, curve=0, attack=1.0, release=4.0), grains(direction=-100, spread=0.6),
            lfo(1, 0, 0.2, rate=0.3, wave=5), lfo(2, 24, 0.5, rate=0.9, wave=4),
            filt(7, 600, 0.6, res=0.4), env(26, 0.5, attack=2, release=3, mode=2),
            reverb(11, 0.5, decay=15), delay(0.35, 0.8, division=5, pingpong=True),
-           waveform=16, **out(-3.5))),
+           waveform=16, **out(6))),
     ("Catnip Breakthrough",
      sound(drop(-12, 10, time=4.0, curve=0.5), filt(3, 700, 1.0, res=0.2),
            env(1, 0.6, attack=3.0, release=1.0, mode=0), reverb(6, 0.35),
-           delay(0.3, 0.45, division=4, pingpong=True), waveform=19, **out(-10))),
+           delay(0.3, 0.45, division=4, pingpong=True), waveform=19, **out(-17))),
     ("Squeaky Toy Down",
-     sound(drop(12, -12, time=1.2, curve=0.3), filt(4, 3000, 0.8, res=0.7),
+     sound(drop(12, -12, time=1.2, curve=0.3), filt(4, 3000, 0.5, res=0.5, drive=0.3),
            lfo(1, 0, 0.03, rate=18, wave=2), env(1, -0.4, attack=0.01, release=1.0),
-           waveform=18, **out(1.5))),
+           waveform=18, **out(4))),
     ("Trampled Tail",
      sound(drop(12, 5, time=1.1, curve=-0.6, attack=0.0), filt(0, 5000, 0.7, drive=0.8),
            lfo(1, 0, 0.03, rate=20, wave=4), reverb(0, 0.15), waveform=22,
-           **out(-7, 0.8, SOFT_CLIP))),
+           **out(-5, 0.8, SOFT_CLIP))),
     ("Necrosquid Nightmares",
-     sound(drop(-1, -13, time=7.0, curve=0.2, attack=0.4, release=2.0), filt(7, 300, 0.7, res=0.5),
+     sound(drop(-1, -13, time=7.0, curve=0.2, attack=0.4, release=2.0), filt(7, 300, 0.4, res=0.5),
            lfo(1, 24, 0.5, rate=0.3, wave=0), reverb(9, 0.5, decay=8, bend=-5),
-           delay(0.3, 0.65, time=0.45, warble=0.7), waveform=13, **out(3.5))),
+           delay(0.3, 0.65, time=0.45, warble=0.7), waveform=13, **out(6))),
     ("A Cat's Best Friend",
      sound(drop(0, -2, time=3.0, curve=0, attack=0.1, release=0.8), filt(0, 1800, 0.6),
            lfo(1, 0, 0.01, rate=4, wave=0), reverb(3, 0.2), delay(0.12, 0.2, time=0.18),
-           waveform=17, **out(-4))),
+           waveform=17, **out(6))),
     ("Tactical Cat",
      sound(drop(0, -3, time=0.8, curve=-0.5, release=0.1), filt(4, 1800, 0.9, res=0.3, drive=0.5),
-           delay(0.35, 0.45, division=3), waveform=11, **out(2))),
-    ("Catastrophic Purrito",
-     sound(drop(12, -24, time=2.5, curve=-0.6), filt(3, 2500, 0.8, drive=1.0),
-           delay(0.35, 0.8, time=0.3, dj=-0.4), env(10, 0.3, attack=1.5, release=1.0, mode=0),
-           reverb(8, 0.35), waveform=14, **out(-9, 0.8, SOFT_CLIP))),
+           delay(0.35, 0.45, division=3), waveform=11, **out(6))),
+    ("Catastrophic Purrito",   # a purr wound up two octaves, then collapsing through the drive
+     sound(drop(36, 12, time=2.5, curve=-0.6), filt(3, 2500, 0.8, drive=0.2),
+           delay(0.3, 0.5, time=0.3, dj=-0.4), env(10, 0.2, attack=1.5, release=1.0, mode=0),
+           reverb(8, 0.3), waveform=14, **out(-0.5, 0.8, SOFT_CLIP))),
     ("Forbidden Toe Beans",
      sound(drop(6, 0, time=1.6, curve=-0.2), filt(7, 800, 0.5, res=0.3),
            env(24, 0.5, attack=0.3, release=1.0), delay(0.25, 0.35, division=5), reverb(4, 0.25),
-           lfo(1, 0, 0.03, rate=5, wave=1), waveform=25, **out(-3.5))),
+           lfo(1, 0, 0.03, rate=5, wave=1), waveform=25, **out(5))),
     ("Litter Tray Hadron Collider",
      sound(drop(-30, 15, time=3.0, curve=0.7), filt(6, 300, 0.6, res=0.8),
            env(1, 0.8, attack=3.0, release=0.5, mode=0), lfo(1, 0, 0.05, rate=8, wave=2),
            lfo(2, 12, 0.6, rate=0.33, wave=2, unipolar=True), reverb(10, 0.35),
-           delay(0.3, 0.4, division=2, pingpong=True), waveform=26, **out(-1))),
+           delay(0.3, 0.4, division=2, pingpong=True), waveform=26, **out(4.5))),
     ("Meowtallica Soundcheck",
      sound(drop(-5, -7, time=1.8, curve=0), filt(3, 4000, 1.0, drive=1.0),
-           delay(0.25, 0.2, time=0.12), reverb(6, 0.2), waveform=22, **out(2, 1.0, SOFT_CLIP))),
-    ("Nine Lives No Refunds",
-     sound(drop(0, -5, time=0.6, curve=-0.5, release=0.15), delay(0.45, 0.8, division=4, pingpong=True, dj=-0.3),
-           reverb(0, 0.1), waveform=20, **out(-3))),
+           delay(0.25, 0.2, time=0.12), reverb(6, 0.2), waveform=22, **out(-7, 1.0, SOFT_CLIP))),
+    ("Nine Lives No Refunds",   # one meow and its nine echoes, each a life fainter than the last
+     sound(drop(0, -5, time=0.6, curve=-0.5, release=0.15), delay(0.45, 0.55, division=4, pingpong=True, dj=-0.3),
+           reverb(0, 0.1), waveform=20, **out(6))),
     ("Purrassic Park After Dark",
      sound(drop(-17, -24, time=3.0, curve=0.2), filt(3, 1200, 0.8, drive=0.7),
            lfo(1, 0, 0.02, rate=25, wave=4), reverb(6, 0.4, decay=5), waveform=22,
-           **out(-7, 0.7, SOFT_CLIP))),
+           **out(-8.5, 0.7, SOFT_CLIP))),
     ("Midnight Laser Pointer",
      sound(drop(24, -12, time=0.25, curve=-0.7, attack=0.001, release=0.05),
            delay(0.4, 0.55, division=2, pingpong=True), lfo(1, 14, 0.1, wave=4, division=2),
-           filt(0, 4000, 0.6), reverb(10, 0.25), waveform=3, **out(-12))),
+           filt(0, 4000, 0.6), reverb(10, 0.25), waveform=3, **out(-6.5))),
     ("Zoomies at 3AM",
      sound(drop(0, 7, time=2.0, curve=-0.2), steps(0, 0.25, 4, division=2), grains(spacing=140, jitter=4),
            delay(0.3, 0.4, division=2, pingpong=True), lfo(1, 14, 0.04, rate=3, wave=5),
-           reverb(0, 0.2), waveform=15, **out(-5.5))),
+           reverb(0, 0.2), waveform=15, **out(5.5))),
     ("Cat Vs Squid",
-     sound(drop(4, -8, time=2.4, curve=0), filt(7, 600, 0.7, res=0.5), steps(24, 0.7, 2, division=4),
+     sound(drop(4, -8, time=2.4, curve=0), filt(7, 600, 0.45, res=0.5, drive=0.3), steps(24, 0.7, 2, division=4),
            lfo(1, 0, 0.05, rate=7, wave=4), delay(0.25, 0.4, division=4, pingpong=True),
-           reverb(3, 0.25), waveform=29, **out(1))),
+           reverb(3, 0.25), waveform=29, **out(6))),
     ("Forgotten Dinnertime",
      sound(drop(2, -7, time=4.5, curve=0.4, release=1.5), reverb(6, 0.45, decay=4.5),
            filt(0, 2500, 0.5), delay(0.2, 0.35, time=0.5), lfo(1, 0, 0.02, rate=4.5, wave=0),
-           waveform=23, **out(-6))),
+           waveform=23, **out(-3))),
 ]
 
 NINETY = {"Get to the Floppa", "Billowing in the Breeze", "Squobbling"}
@@ -442,132 +442,165 @@ TORVEX = [
     ("A Prankster's Paradise",
      sound(drop(-3, 2, time=1.6, curve=-0.3), steps(0, 0.25, 2, division=4),
            delay(0.3, 0.4, division=3, pingpong=True), reverb(4, 0.25), waveform=21,
-           **out(-7), **sparks(speed=1.3, amount=1.4, duality=1))),
+           **out(2.5), **sparks(speed=1.3, amount=1.4, duality=1))),
     ("Batshit Crazy Eyes",
      sound(drop(7, -5, time=2.0, curve=0), lfo(1, 0, 0.3, rate=13, wave=4),
-           lfo(2, 1, 0.4, rate=9, wave=4), filt(4, 1800, 0.8, res=0.5),
+           lfo(2, 1, 0.4, rate=9, wave=4), filt(4, 1800, 0.5, res=0.5, drive=0.3),
            delay(0.3, 0.5, time=0.15, smoothing=1), steps(15, 0.8, 4, division=2),
-           waveform=19, **out(4), **sparks(speed=2, lifetime=0.6, damage=1.5, amount=2))),
+           waveform=19, **out(6), **sparks(speed=2, lifetime=0.6, damage=1.5, amount=2))),
     ("Bejesus",
      sound(drop(12, 19, time=0.9, curve=-0.8, attack=0.0, release=0.3), filt(2, 900, 0.6, drive=0.6),
-           reverb(7, 0.35, decay=5), waveform=22, **out(-8, 0.8, SOFT_CLIP), **sparks(speed=1.6, damage=1.6))),
-    ("Big Thunda Rollin",
-     sound(drop(-12, -30, time=5.0, curve=0.2, attack=0.08, release=2.5), filt(3, 300, 1.0, res=0.2, drive=0.4),
-           lfo(1, 1, 0.4, rate=0.7, wave=5), reverb(9, 0.55, decay=10),
-           delay(0.25, 0.5, time=0.7, dj=-0.5), waveform=4, **out(-9),
-           **sparks(speed=0.7, lifetime=2.5, amount=1.2))),
+           reverb(7, 0.35, decay=5), waveform=22, **out(-5, 0.8, SOFT_CLIP), **sparks(speed=1.6, damage=1.6))),
+    ("Big Thunda Rollin",   # a low folded rumble sinking an octave, rolling in bursts through a cavern
+     sound(drop(-22, -34, time=5.0, curve=0.2, attack=0.01, release=2.5), filt(3, 380, 1.0, res=0.15, drive=0.3),
+           lfo(1, 6, 0.45, rate=2.5, wave=5), lfo(2, 0, 0.04, rate=9, wave=4), reverb(9, 0.45, decay=6),
+           waveform=7, **out(-24), **sparks(speed=0.7, lifetime=2.5, amount=1.2))),
     ("BooHiss",
      sound(drop(0, -5, time=1.3, curve=0, attack=0.05, release=0.4), filt(5, 2500, 0.85, res=0.2),
            env(1, -0.5, attack=0.05, release=1.2), reverb(1, 0.15), waveform=4,
-           **out(-10), **sparks(amount=0.8))),
-    ("Cat Golem",
-     sound(drop(-7, -12, time=4.0, curve=0.2, attack=0.05, release=1.0),
-           filt(6, 70, 0.5, res=0.6, drive=0.6), reverb(9, 0.35), waveform=14,
+           **out(-13), **sparks(amount=0.8))),
+    ("Cat Golem",           # a tomcat's call sunk an octave into a ringing stone body
+     sound(drop(-12, -19, time=3.0, curve=0.2, attack=0.05, release=1.0),
+           filt(6, 110, 0.55, res=0.55, drive=0.6), reverb(9, 0.35), waveform=26,
            **out(-6, 0.7, PUNCH), **sparks(speed=0.6, damage=2, amount=0.7))),
     ("Cats Scrap",
      sound(drop(5, -3, time=1.5, curve=-0.3), lfo(1, 0, 0.2, rate=9, wave=4), steps(2, 0.5, 4, division=2),
            filt(0, 6000, 0.5, drive=0.6), delay(0.25, 0.3, division=2, pingpong=True),
-           reverb(0, 0.15), waveform=22, **out(-8, 0.7, PUNCH),
+           reverb(0, 0.15), waveform=22, **out(-1, 0.7, PUNCH),
            **sparks(speed=1.6, amount=1.8, duality=1))),
     ("Cattle Call",
      sound(drop(-12, -17, time=2.5, curve=0.3, attack=0.08, release=0.8), filt(7, 300, 0.8, res=0.3),
            reverb(8, 0.35), delay(0.2, 0.3, time=0.45), waveform=28,
-           **out(0.5), **sparks(speed=0.8, lifetime=2))),
+           **out(6), **sparks(speed=0.8, lifetime=2))),
     ("Dart Frog Daydream",
      sound(drop(5, 0, time=2.8, curve=-0.4), env(24, 0.6, attack=0.01, release=0.25),
            filt(7, 700, 0.5, res=0.4), reverb(10, 0.5, bend=5),
            delay(0.3, 0.6, division=5, pingpong=True, warble=0.5), lfo(1, 0, 0.04, rate=0.5, wave=5),
-           waveform=25, **out(-7), **sparks(speed=0.8, lifetime=2.2, amount=1.2))),
+           waveform=25, **out(-2), **sparks(speed=0.8, lifetime=2.2, amount=1.2))),
     ("Decoding Cat",
      sound(drop(2, 2, time=2.0, curve=0), steps(0, 0.6, 4, division=0),
            grains(hold=0.004, attack=0.002, spacing=120), filt(4, 2000, 0.7, res=0.5),
-           delay(0.2, 0.3, division=2), waveform=12, **out(0), **sparks(speed=1.5, duality=1))),
+           delay(0.2, 0.3, division=2), waveform=12, **out(6), **sparks(speed=1.5, duality=1))),
     ("Delay TIme Blaster",
      sound(drop(0, -7, time=0.5, curve=-0.5, release=0.1), delay(0.5, 0.75, time=0.3),
            lfo(1, 14, 0.4, rate=0.5, wave=2), reverb(5, 0.15), waveform=20,
-           **out(-2.5), **sparks(speed=1.8, amount=1.5))),
+           **out(5.5), **sparks(speed=1.8, amount=1.5))),
     ("Don't Squabble at me Like That",
-     sound(drop(4, -3, time=1.4, curve=-0.2), filt(7, 650, 0.7, res=0.4), lfo(1, 24, 0.5, rate=10, wave=4),
-           delay(0.15, 0.25, division=2), waveform=23, **out(3), **sparks(damage=1.2))),
+     sound(drop(4, -3, time=1.4, curve=-0.2), filt(7, 650, 0.5, res=0.4, drive=0.2), lfo(1, 24, 0.5, rate=10, wave=4),
+           delay(0.15, 0.25, division=2), waveform=23, **out(6), **sparks(damage=1.2))),
     ("Factory Derp Out",
      sound(drop(0, -12, time=2.5, curve=0), filt(6, 150, 0.7, res=0.7), steps(0, 0.3, 5, division=2),
            delay(0.25, 0.4, division=2, smoothing=1), lfo(1, 15, 0.8, rate=2, wave=3),
-           reverb(8, 0.3), waveform=26, **out(-8), **sparks(amount=1.6))),
+           reverb(8, 0.3), waveform=26, **out(-0.5), **sparks(amount=1.6))),
     ("Fed To The Lions",
      sound(drop(-10, -15, time=2.2, curve=0.2), filt(3, 2500, 0.8, drive=0.8),
            lfo(1, 0, 0.02, rate=28, wave=4), reverb(6, 0.4, decay=4), waveform=22,
-           **out(-8, 0.8, SOFT_CLIP), **sparks(speed=1.2, damage=1.8))),
+           **out(-9, 0.8, SOFT_CLIP), **sparks(speed=1.2, damage=1.8))),
     ("Formula 1 Cats",
      sound(drop(12, -12, time=1.5, curve=0.4, shape=4), lfo(1, 0, 0.03, rate=45, wave=2),
            filt(3, 6000, 0.6), env(1, -0.5, attack=0.7, release=0.8),
            delay(0.2, 0.2, division=2, pingpong=True), waveform=24,
-           **out(-8), **sparks(speed=2, lifetime=0.5))),
+           **out(3.5), **sparks(speed=2, lifetime=0.5))),
     ("Game Overr Dude",
      sound(drop(12, -12, time=2.0, curve=0, shape=1, attack=0.003, release=0.3),
            steps(0, 0.25, 1, division=4), delay(0.2, 0.3, division=4), reverb(0, 0.15), waveform=3,
-           **out(-12), **sparks(lifetime=3, amount=0.5))),
+           **out(-10.5), **sparks(lifetime=3, amount=0.5))),
     ("Grass Stuck in the Throat",
      sound(drop(-2, -9, time=1.4, curve=0.2), filt(1, 1200, 0.9, res=0.6, drive=0.6),
-           steps(2, 0.6, 3, division=1), waveform=23, **out(-8, 0.6, PUNCH), **sparks(amount=0.9))),
+           steps(2, 0.6, 3, division=1), waveform=23, **out(1, 0.6, PUNCH), **sparks(amount=0.9))),
     ("If I Could Eh",
      sound(drop(-3, 5, time=1.3, curve=0.5), filt(7, 500, 0.45), delay(0.15, 0.25, time=0.25),
-           reverb(1, 0.2), waveform=10, **out(-4), **sparks(speed=0.9))),
+           reverb(1, 0.2), waveform=10, **out(6), **sparks(speed=0.9))),
     ("Is This The Default",  # deliberately close to the plain defaults, with a small room around it
-     sound(drop(-12, -48, time=2.0, curve=-0.6), reverb(0, 0.1), waveform=0, **out(-8))),
-    ("It Just Keeps Going and Going",
-     sound(drop(0, -3, time=25.0, curve=0, attack=0.5, release=4.0), delay(0.4, 0.9, division=6),
-           reverb(11, 0.5, decay=18), lfo(1, 0, 0.05, rate=0.1, wave=0), waveform=16,
-           **out(-10), **sparks(speed=0.6, lifetime=3))),
+     sound(drop(-12, -48, time=2.0, curve=-0.6), reverb(0, 0.1), waveform=0, **out(-11))),
+    ("It Just Keeps Going and Going",   # a purr that never stops sinking, echoing on and on
+     sound(drop(19, 5, time=20.0, curve=0, attack=0.5, release=4.0), delay(0.4, 0.7, division=6),
+           reverb(11, 0.45, decay=12), lfo(1, 0, 0.05, rate=0.1, wave=0), waveform=16,
+           **out(-1.5), **sparks(speed=0.6, lifetime=3))),
     ("Laughing Buddha Cat",
      sound(drop(0, -2, time=2.6, curve=0), filt(7, 350, 0.6, res=0.3, context=0.3),
            steps(25, 0.5, 3, division=3), lfo(1, 0, 0.03, rate=5.5, wave=0),
-           reverb(7, 0.45, decay=6), waveform=19, **out(-6), **sparks(speed=0.9, lifetime=1.8))),
+           reverb(7, 0.45, decay=6), waveform=19, **out(2), **sparks(speed=0.9, lifetime=1.8))),
     ("Mau",
-     sound(drop(0, -4, time=1.0, curve=-0.3), reverb(3, 0.15), waveform=10, **out(-6))),
+     sound(drop(0, -4, time=1.0, curve=-0.3), reverb(3, 0.15), waveform=10, **out(2.5))),
     ("Maybe Duplicate",
      sound(drop(5, 0, time=1.4, curve=-0.3), stereo_delay(0.03, 0.045, 0.5, 0.1), waveform=27,
-           **out(-7), **sparks(duality=1))),
-    ("Mewlark Preset",      # the Mewlark init sound, brought into the game
-     sound(drop(7, 12, division=7, curve=-0.69), grains(spacing=81.7), filt(6, 33, 0.693, res=0.386, drive=0.107),
-           delay(0.453, 0.37, division=13, pingpong=True), reverb(5, 0.039, size=0.65, decay=2.978861),
-           lfo(1, 0, 0.146, rate=16.669209), waveform=10, **out(-4.5))),
+           **out(3), **sparks(duality=1))),
+    ("Mewlark Preset",      # the Mewlark cat's own meow, sung through a vowel and a ping-pong plate
+     sound(drop(5, -3, time=1.6, curve=-0.4), filt(7, 900, 0.6, res=0.35),
+           delay(0.3, 0.35, division=4, pingpong=True), reverb(4, 0.25, decay=2.5),
+           lfo(1, 0, 0.03, rate=5.5), waveform=10, **out(6))),
     ("Purrvana",
      sound(drop(0, -2, time=6.0, curve=0, attack=0.8, release=2.0), filt(0, 2200, 0.6), automod(0.4, 0.2),
            stereo_delay(0.025, 0.031, 0.3, 0.2, warble=(0.7, 0.6)), reverb(10, 0.5, decay=7),
-           waveform=17, **out(-6), **sparks(speed=0.7, lifetime=2.5, amount=1.3))),
+           waveform=17, **out(0.5), **sparks(speed=0.7, lifetime=2.5, amount=1.3))),
     ("Sandbox Supremacy II",
      sound(drop(3, -2, time=2.5, curve=0), grains(attack=0.002, hold=0.008, spacing=200, spread=1.0,
                                                    jitter=9, density=300),
            filt(2, 1200, 0.5), steps(8, 0.5, 4, division=2), delay(0.3, 0.45, division=2, pingpong=True),
-           reverb(8, 0.25), waveform=15, **out(-8), **sparks(speed=1.4, amount=2))),
+           reverb(8, 0.25), waveform=15, **out(4), **sparks(speed=1.4, amount=2))),
     ("Sandbox Supremacy",
      sound(drop(0, -3, time=2.5, curve=0), grains(attack=0.002, hold=0.01, spacing=200, spread=1.0, jitter=7),
-           filt(2, 1200, 0.5), steps(8, 0.4, 4, division=2), waveform=15, **out(-6), **sparks(amount=1.4))),
-    ("Sharticles",
+           filt(2, 1200, 0.5), steps(8, 0.4, 4, division=2), waveform=15, **out(2.5), **sparks(amount=1.4))),
+    ("Sharticles",          # small, low and rude: a saw blurting downwards through a dark low-pass
      sound(drop(-24, -31, time=0.8, curve=0.3, attack=0.005, release=0.15), lfo(1, 0, 0.04, rate=30, wave=4),
-           filt(3, 700, 0.8, res=0.25), waveform=6, **out(-21), **sparks(lifetime=0.4, amount=2))),
+           filt(3, 700, 0.8, res=0.25), waveform=2, **out(-14.5), **sparks(lifetime=0.4, amount=2))),
     ("Shuffle in the Gloom",
      sound(drop(-5, -9, time=4.0, curve=0), filt(3, 900, 0.9), steps(1, 0.5, 5, division=3),
            reverb(9, 0.35), waveform=14, **out(-6), **sparks(speed=0.6))),
     ("Torvx Out Space Cat",
      sound(drop(0, -36, time=6.0, curve=0.2), reverb(10, 0.5, decay=12, bend=-12),
            delay(0.4, 0.8, division=5, pingpong=True), lfo(1, 14, 0.1, rate=0.2, wave=5),
-           waveform=29, **out(-7), **sparks(speed=0.7, lifetime=3))),
-    ("Torvexs Ahoy",
-     sound(drop(-5, -7, time=2.8, curve=0, attack=0.1, release=0.8), filt(7, 280, 0.5, res=0.3),
-           reverb(5, 0.3, predelay=0.12), delay(0.3, 0.4, time=0.6), lfo(1, 0, 0.01, rate=0.5, wave=0),
-           waveform=13, **out(4), **sparks(speed=0.8))),
+           waveform=29, **out(-3), **sparks(speed=0.7, lifetime=3))),
+    ("Torvexs Ahoy",        # a rising "a-hoy!" called across the water, the far shore answering
+     sound(drop(-2, 5, time=1.4, curve=0, shape=4, attack=0.02, release=0.5), filt(7, 700, 0.5, res=0.3, drive=0.9),
+           env(24, 0.6, attack=0.6, release=0.6), reverb(6, 0.35, predelay=0.12), delay(0.3, 0.35, time=0.45),
+           waveform=29, **out(6), **sparks(speed=0.8))),
     ("Wookie Sports Match",
-     sound(drop(-8, -12, time=2.0, curve=0.1), filt(7, 500, 0.6, res=0.3), lfo(1, 0, 0.03, rate=24, wave=4),
+     sound(drop(-8, -12, time=2.0, curve=0.1), filt(7, 500, 0.6, res=0.3, drive=0.7), lfo(1, 0, 0.03, rate=24, wave=4),
            reverb(6, 0.4), delay(0.2, 0.3, time=0.35), waveform=22,
-           **out(3, 0.7, PUNCH), **sparks(speed=1.5, amount=1.8, duality=1))),
-    ("Zucchini Freakout",
-     sound(drop(0, 8, time=0.6, curve=-0.8, attack=0.0), lfo(1, 0, 0.15, rate=16, wave=4),
-           delay(0.3, 0.45, division=2, pingpong=True), filt(2, 500, 0.5), waveform=23,
-           **out(-5), **sparks(speed=2, amount=2, damage=1.4))),
+           **out(6, 0.7, PUNCH), **sparks(speed=1.5, amount=1.8, duality=1))),
+    ("Zucchini Freakout",   # a kitten leaping at a cucumber: a wild rise with jumping pitch
+     sound(drop(-8, 6, time=1.2, curve=-0.5, attack=0.0), lfo(1, 0, 0.2, rate=11, wave=4),
+           delay(0.3, 0.4, division=2, pingpong=True), filt(4, 1500, 0.6, res=0.4), waveform=28,
+           **out(6), **sparks(speed=2, amount=2, damage=1.4))),
 ]
 
 CLEAN = "Torvex Preset Clean"
+
+# --------------------------------------------------------------------------------------------
+# Loudness (RMS over the loudest 400 ms of the render) lies within -18..-10 dBFS for every
+# factory preset but these, whose names ask for an extreme: name -> ((lowest, highest) dBFS, why).
+# tests/FactorySoundExceptions.h is written from this table.
+
+LOUDNESS_EXCEPTIONS = {
+    "Kick - Hardstyle": ((-18.0, -3.0), "a hardstyle kick is a clipped, distorted hit: it is driven into the limiter by design"),
+    "Torvex Preset Clean": ((-22.0, -18.0), "the game's init patch as it is embedded (only the spark damage differs): "
+                                            "it must sound as a new game starts, so its level is that patch's"),
+}
+
+# Presets meant to hit hard: the only ones whose peaks may sit at the limiter's ceiling.
+HITS_HARD = {"Kick - Hardstyle"}
+
+
+def write_exception_header():
+    """The test's copy of the loudness exceptions, so that the table above is the only list."""
+    lines = ["#pragma once",
+             "// Written by tools/make_factory_presets.py from its LOUDNESS_EXCEPTIONS table; do not edit.",
+             "// Factory presets whose loudness may lie outside -18..-10 dBFS, with the window each keeps.",
+             "",
+             "struct FactorySoundException",
+             "{",
+             "    const char* name;",
+             "    double lowestDb, highestDb;",
+             "};",
+             "",
+             "inline constexpr FactorySoundException factorySoundExceptions[] = {"]
+    for name, ((lo, hi), why) in sorted(LOUDNESS_EXCEPTIONS.items()):
+        lines.append('    { "%s", %.1f, %.1f },   // %s' % (name, lo, hi, why))
+    lines += ["};", ""]
+    return "\n".join(lines)
+
 
 # --------------------------------------------------------------------------------------------
 # Writers.
@@ -613,13 +646,9 @@ def current_file(root_attributes, values):
 RECORDING_PITCH = {10: 14, 11: 12, 12: 21, 13: -18, 14: -33, 15: 17, 16: -28, 17: -33, 18: 14, 19: 14,
                    20: 15, 21: 22, 22: 5, 23: 16, 24: 11, 25: 19, 26: 9, 27: 12, 28: 18, 29: 9}
 
-# Presets whose pitches are absolute: oscillators, and the Mewlark init sound copied as it is.
-ABSOLUTE_PITCH = {"Mewlark Preset"}
-
-
 def at_recording_pitch(name, values):
     wf = int(values.get("waveform", 0))
-    if wf < 10 or name in ABSOLUTE_PITCH:
+    if wf < 10:
         return values
     shifted = dict(values)
     for pid in ("startPitch", "endPitch"):
@@ -669,6 +698,8 @@ def build():
 def main():
     check = "--check" in sys.argv[1:]
     files = build()
+    header = ROOT / "tests" / "FactorySoundExceptions.h"
+    header_text = write_exception_header()
     differs = []
     for rel, text in files.items():
         path = OUT / rel
@@ -679,6 +710,11 @@ def main():
             continue
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)
+    if check:
+        if not header.is_file() or header.read_text() != header_text:
+            differs.append(str(header.relative_to(ROOT)))
+    else:
+        header.write_text(header_text)
     if check and differs:
         print("out of date:", *differs, sep="\n  ")
         return 1

@@ -1,0 +1,14 @@
+#pragma once
+// Written by tools/make_factory_presets.py from its LOUDNESS_EXCEPTIONS table; do not edit.
+// Factory presets whose loudness may lie outside -18..-10 dBFS, with the window each keeps.
+
+struct FactorySoundException
+{
+    const char* name;
+    double lowestDb, highestDb;
+};
+
+inline constexpr FactorySoundException factorySoundExceptions[] = {
+    { "Kick - Hardstyle", -18.0, -3.0 },   // a hardstyle kick is a clipped, distorted hit: it is driven into the limiter by design
+    { "Torvex Preset Clean", -22.0, -18.0 },   // the game's init patch as it is embedded (only the spark damage differs): it must sound as a new game starts, so its level is that patch's
+};

@@ -1,0 +1,172 @@
+// Renders presets through the offline render, as the drag button does (note 60, full velocity,
+// 120 BPM), and writes each as a WAV with a table of its level figures.
+//
+//   quibolt_render_presets --out FOLDER [--rate 48000] [--jobs N] [PRESET-FILE-OR-FOLDER ...]
+//
+// Without presets it renders the 78 embedded factory presets. A preset plays in the edition its
+// extension names (.qbolt, .mlark, .torvx). FOLDER receives <Edition>/<name>.wav and
+// levels.tsv (edition, name, file, seconds, peak, loudness, dc, end; levels in dBFS).
+// The process runs with a temporary HOME: it never touches the user's presets or settings.
+#include "tools/soundcheck/PresetRendering.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+    struct Job
+    {
+        soundcheck::PresetSource preset;
+        DropRenderClosure closure;
+        RenderResult result { false, {} };
+        soundcheck::Levels levels;
+    };
+
+    int usage()
+    {
+        std::fprintf (stderr, "usage: quibolt_render_presets --out FOLDER [--rate HZ] [--jobs N] [PRESET-FILE-OR-FOLDER ...]\n");
+        return 2;
+    }
+
+    void addPresetsFrom (const juce::File& place, std::vector<soundcheck::PresetSource>& presets)
+    {
+        juce::Array<juce::File> files;
+        if (place.isDirectory())
+            files = place.findChildFiles (juce::File::findFiles, true, "*.qbolt;*.mlark;*.torvx");
+        else
+            files.add (place);
+        files.sort();
+
+        for (const auto& f : files)
+            if (const auto edition = soundcheck::editionOfFile (f))
+                presets.push_back ({ *edition, f.getFileNameWithoutExtension(), f.loadFileAsString() });
+            else
+                std::fprintf (stderr, "skipped (not a preset): %s\n", f.getFullPathName().toRawUTF8());
+    }
+
+    int run (int argc, char** argv)
+    {
+        juce::File out;
+        double rate = 48000.0;
+        int jobs = (int) std::max (1u, std::thread::hardware_concurrency() / 2);
+        std::vector<soundcheck::PresetSource> presets;
+        bool named = false;
+
+        for (int i = 1; i < argc; ++i)
+        {
+            const juce::String arg (argv[i]);
+            if (arg == "--out" && i + 1 < argc)
+                out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+            else if (arg == "--rate" && i + 1 < argc)
+                rate = juce::String (argv[++i]).getDoubleValue();
+            else if (arg == "--jobs" && i + 1 < argc)
+                jobs = std::max (1, juce::String (argv[++i]).getIntValue());
+            else if (arg.startsWith ("--"))
+                return usage();
+            else
+            {
+                named = true;
+                addPresetsFrom (juce::File::getCurrentWorkingDirectory().getChildFile (arg), presets);
+            }
+        }
+
+        if (out == juce::File() || ! (rate >= 8000.0))
+            return usage();
+        if (! named)
+            presets = soundcheck::factoryPresets();
+
+        // Load every preset on the message thread, one processor per edition, and keep the
+        // render each would start.
+        std::vector<Job> work;
+        const auto scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("presets");
+        for (auto edition : { soundcheck::Edition::base, soundcheck::Edition::mewlark, soundcheck::Edition::torvex })
+        {
+            std::unique_ptr<QuiboltAudioProcessor> processor;
+            const size_t first = work.size();
+            for (const auto& preset : presets)
+            {
+                if (preset.edition != edition)
+                    continue;
+                if (processor == nullptr)
+                    processor = soundcheck::makeProcessorFor (edition, rate);
+                if (! soundcheck::loadPreset (*processor, preset, scratch))
+                {
+                    std::fprintf (stderr, "refused by the %s edition: %s\n", soundcheck::editionName (edition), preset.name.toRawUTF8());
+                    continue;
+                }
+                const auto folder = out.getChildFile (soundcheck::editionName (edition));
+                folder.createDirectory();   // here, before the workers race to create it
+                const auto wav = folder.getChildFile (preset.name + ".wav");
+                work.push_back ({ preset, soundcheck::closureFor (*processor, wav, rate), { false, {} }, {} });
+            }
+
+            // The closures keep pointers to this processor's sample rows: render before it goes.
+            std::atomic<size_t> next { first };
+            std::vector<std::thread> threads;
+            for (int t = 0; t < jobs; ++t)
+                threads.emplace_back ([&]
+                {
+                    for (size_t k; (k = next++) < work.size();)
+                    {
+                        auto& job = work[k];
+                        job.result = renderDropToWav (job.closure, nullptr);
+                        double fileRate = rate;
+                        if (job.result.first)
+                            if (auto audio = soundcheck::readWav (job.closure.file, fileRate))
+                                job.levels = soundcheck::measure (*audio, fileRate);
+                    }
+                });
+            for (auto& t : threads)
+                t.join();
+        }
+
+        juce::String table ("edition\tname\tfile\tseconds\tpeak\tloudness\tdc\tend\n");
+        int failed = 0;
+        for (const auto& job : work)
+        {
+            if (! job.result.first)
+            {
+                ++failed;
+                std::fprintf (stderr, "%s: %s\n", job.preset.name.toRawUTF8(), job.result.second.toRawUTF8());
+                continue;
+            }
+            const auto& m = job.levels;
+            table << soundcheck::editionName (job.preset.edition) << "\t" << job.preset.name << "\t"
+                  << job.closure.file.getRelativePathFrom (out) << "\t"
+                  << juce::String (m.seconds, 3) << "\t" << juce::String (m.peakDb, 2) << "\t"
+                  << juce::String (m.loudnessDb, 2) << "\t" << juce::String (m.dcDb, 2) << "\t"
+                  << juce::String (m.endDb, 2) << "\n";
+        }
+
+        out.createDirectory();
+        if (! out.getChildFile ("levels.tsv").replaceWithText (table, false, false, "\n"))
+            return 1;
+        std::printf ("rendered %d presets into %s\n", (int) work.size() - failed, out.getFullPathName().toRawUTF8());
+        return failed == 0 ? 0 : 1;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    char pattern[] = "/tmp/quibolt-render-home-XXXXXX";
+    const char* home = mkdtemp (pattern);
+    if (home == nullptr)
+        return 2;
+    setenv ("HOME", home, 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    unsetenv ("XDG_DOCUMENTS_DIR");
+    unsetenv ("XDG_DATA_HOME");
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run (argc, argv);
+    }
+    juce::File (home).deleteRecursively();
+    return result;
+}
