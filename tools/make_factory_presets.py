@@ -16,6 +16,11 @@ them, the first 90, Torvex presets all 137). "Torvex Preset Clean" is the one ex
 the game mode's init patch with the spark damage at 0, written in the current form with CR LF
 lines and the score and player tokens.
 
+Every preset is designed by its render (tools/sound_survey.py draws and tables them all): its
+loudness lies within -18..-10 dBFS unless LOUDNESS_EXCEPTIONS says why not, only HITS_HARD
+presets reach the limiter's ceiling, the render carries no DC (no pulse shapes without a filter
+that removes it, little drive on the asymmetric purrs) and ends in silence.
+
 Presets that play a cat recording give their start and end pitches relative to the recording's
 own pitch (0 = the recording at its own speed from middle C; see RECORDING_PITCH); the files hold
 the resulting absolute values.
@@ -451,10 +456,10 @@ TORVEX = [
     ("Bejesus",
      sound(drop(12, 19, time=0.9, curve=-0.8, attack=0.0, release=0.3), filt(2, 900, 0.6, drive=0.6),
            reverb(7, 0.35, decay=5), waveform=22, **out(-5, 0.8, SOFT_CLIP), **sparks(speed=1.6, damage=1.6))),
-    ("Big Thunda Rollin",   # a low folded rumble sinking an octave, rolling in bursts through a cavern
-     sound(drop(-22, -34, time=5.0, curve=0.2, attack=0.01, release=2.5), filt(3, 380, 1.0, res=0.15, drive=0.3),
+    ("Big Thunda Rollin",   # a low saw rumble sinking an octave under a closed low-pass, rolling in bursts through a cavern
+     sound(drop(-22, -34, time=5.0, curve=0.2, attack=0.01, release=2.5), filt(3, 150, 1.0),
            lfo(1, 6, 0.45, rate=2.5, wave=5), lfo(2, 0, 0.04, rate=9, wave=4), reverb(9, 0.45, decay=6),
-           waveform=7, **out(-24), **sparks(speed=0.7, lifetime=2.5, amount=1.2))),
+           waveform=2, **out(-17.5), **sparks(speed=0.7, lifetime=2.5, amount=1.2))),
     ("BooHiss",
      sound(drop(0, -5, time=1.3, curve=0, attack=0.05, release=0.4), filt(5, 2500, 0.85, res=0.2),
            env(1, -0.5, attack=0.05, release=1.2), reverb(1, 0.15), waveform=4,
