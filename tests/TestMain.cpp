@@ -4,9 +4,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace
 {
@@ -25,24 +23,12 @@ namespace
 
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/quibolt-test-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const TemporaryHome home ("quibolt-test-home");
+    if (! home.isValid())
         return 2;
 
-    setenv ("HOME", home, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    unsetenv ("XDG_DOCUMENTS_DIR");
-    unsetenv ("XDG_DATA_HOME");
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        ::testing::InitGoogleTest (&argc, argv);
-        ::testing::UnitTest::GetInstance()->listeners().Append (new ForgetTheLastEdition());
-        result = RUN_ALL_TESTS();
-    }
-
-    juce::File (home).deleteRecursively();
-    return result;
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new ForgetTheLastEdition());
+    return RUN_ALL_TESTS();
 }

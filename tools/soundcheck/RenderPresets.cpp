@@ -8,14 +8,13 @@
 // levels.tsv (edition, name, file, seconds, peak, loudness, dc, end; levels in dBFS).
 // The process runs with a temporary HOME: it never touches the user's presets or settings.
 #include "tools/soundcheck/PresetRendering.h"
+#include "tools/soundcheck/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -153,20 +152,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/quibolt-render-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const TemporaryHome home ("quibolt-render-home");
+    if (! home.isValid())
         return 2;
-    setenv ("HOME", home, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    unsetenv ("XDG_DOCUMENTS_DIR");
-    unsetenv ("XDG_DATA_HOME");
 
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = run (argc, argv);
-    }
-    juce::File (home).deleteRecursively();
-    return result;
+    juce::ScopedJuceInitialiser_GUI juce;
+    return run (argc, argv);
 }
