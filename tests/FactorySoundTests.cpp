@@ -64,7 +64,7 @@ TEST_P (FactorySound, RendersWithoutDcEndsInSilenceAndSitsInItsLoudnessWindow)
     folder.deleteRecursively();
 
     EXPECT_LT (levels.dcDb, -40.0) << "a DC offset";
-    EXPECT_LT (levels.endDb, -60.0) << "the file ends while it still sounds";
+    EXPECT_LE (levels.endDb, -60.0) << "the file ends while it still sounds";   // the render stops at -60 dBFS
 
     const auto window = loudnessWindowFor (preset.name);
     EXPECT_GE (levels.loudnessDb, window.lowestDb);
