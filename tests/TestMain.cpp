@@ -4,7 +4,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include "tools/soundcheck/TemporaryHome.h"
+#include "../tools/soundcheck/TemporaryHome.h"
 
 namespace
 {
