@@ -19,6 +19,8 @@ struct ProcessorTestAccess
     static int limiterFadeLength (const QuiboltAudioProcessor& p) { return p.limiterFadeLength; }
     static const LimiterGains& limiterGains (const QuiboltAudioProcessor& p) { return p.limiterGains; }
     static bool stopRequested (const QuiboltAudioProcessor& p) { return p.stopRequested.load(); }
+    static bool baseLogoSoundRequested (const QuiboltAudioProcessor& p) { return p.baseLogoSoundRequested.load(); }
+    static bool mewlarkLogoSoundRequested (const QuiboltAudioProcessor& p) { return p.mewlarkLogoSoundRequested.load(); }
 };
 
 /** Sets a parameter by ID to a plain value, with host notification. */

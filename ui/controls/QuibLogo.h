@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class QuiboltAudioProcessor;
+
+/** The word mark at the top of the editor: the name of the edition in use as a glowing
+    outlined text with a diagonal gradient. A left press calls onClick (the editor decides
+    what it does); a right press plays the edition's logo clip (the base clip in Quibolt, the
+    purr in Mewlark and Torvex). Repaints only when asked: the editor repaints it after an
+    edition change. */
+class QuibLogo : public juce::Component,
+                 public juce::SettableTooltipClient
+{
+public:
+    /** The processor is not owned; without one the logo reads "Quibolt" and plays nothing. */
+    explicit QuibLogo (QuiboltAudioProcessor* processor = nullptr);
+    ~QuibLogo() override;
+
+    std::function<void()> onClick;
+
+    /** "Torvex" in the game mode, "Mewlark" in the Mewlark edition, else "Quibolt". */
+    juce::String getEditionText() const;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    QuiboltAudioProcessor* processor = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibLogo)
+};
