@@ -157,7 +157,7 @@ TEST (IconButtons, HoverEllipseInTheIconColour)
 {
     QuibIconButton icon (nullptr);
     QuibDragButton drag (nullptr);
-    for (auto* button : { static_cast<juce::Component*> (&icon), static_cast<juce::Component*> (&drag) })
+    for (QuibIconButtonBase* button : { static_cast<QuibIconButtonBase*> (&icon), static_cast<QuibIconButtonBase*> (&drag) })
     {
         button->setSize (38, 38);
         EXPECT_EQ (ControlsTest::ink (UiTest::paintToImage (*button)), 0) << "nothing drawn while not hovered";
@@ -200,21 +200,18 @@ TEST (IconButtons, SetIconColourChainsFromTheCurrentColour)
     QuibIconButton icon (ControlsTest::accentIcon ("NoDrop_svg"));
     QuibDragButton drag (ControlsTest::accentIcon ("ExportDrag_svg"));
 
-    const auto check = [&] (juce::Component& button, auto& typed)
+    for (QuibIconButtonBase* button : { static_cast<QuibIconButtonBase*> (&icon), static_cast<QuibIconButtonBase*> (&drag) })
     {
-        button.setSize (76, 76);
-        EXPECT_GT (countNear (UiTest::paintToImage (button), accentColour), 10);
-        typed.setIconColour (red);
-        typed.setIconColour (blue);
-        EXPECT_EQ (typed.getIconColour(), blue);
-        const auto image = UiTest::paintToImage (button);
+        button->setSize (76, 76);
+        EXPECT_GT (countNear (UiTest::paintToImage (*button), accentColour), 10);
+        button->setIconColour (red);
+        button->setIconColour (blue);
+        EXPECT_EQ (button->getIconColour(), blue);
+        const auto image = UiTest::paintToImage (*button);
         EXPECT_GT (countNear (image, blue), 10);
         EXPECT_EQ (countNear (image, red), 0);
         EXPECT_EQ (countNear (image, accentColour), 0);
-    };
-
-    check (icon, icon);
-    check (drag, drag);
+    }
 }
 
 TEST (IconButtons, SetIconColourRepaintsOnlyOnAChange)
@@ -241,7 +238,7 @@ TEST (IconButtons, TinyButtonsPaint)
         SCOPED_TRACE (size);
         QuibIconButton icon (ControlsTest::accentIcon ("NoDrop_svg"));
         QuibDragButton drag (ControlsTest::accentIcon ("ExportDrag_svg"));
-        for (auto* button : { static_cast<juce::Component*> (&icon), static_cast<juce::Component*> (&drag) })
+        for (QuibIconButtonBase* button : { static_cast<QuibIconButtonBase*> (&icon), static_cast<QuibIconButtonBase*> (&drag) })
         {
             button->setSize (size, size);
             button->mouseEnter (UiTest::mouseEvent (*button, { 0.0f, 0.0f }));

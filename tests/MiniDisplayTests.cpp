@@ -210,6 +210,30 @@ TEST_F (MiniDisplayFixture, RightButtonAndPresslessDragsWriteNothing)
     EXPECT_FLOAT_EQ (value (p, "curve"), -0.75f);
 }
 
+TEST_F (MiniDisplayFixture, RightButtonJoiningADragPausesIt)
+{
+    // JUCE keeps a drag's buttons from its press; the right button joining the drag shows in
+    // the current modifiers only, which the window updates on every real mouse event.
+    struct ScopedCurrentModifiers
+    {
+        explicit ScopedCurrentModifiers (juce::ModifierKeys mods) { juce::ModifierKeys::currentModifiers = mods; }
+        ~ScopedCurrentModifiers() { juce::ModifierKeys::currentModifiers = saved; }
+        juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+    };
+
+    press (60, 25);
+    {
+        ScopedCurrentModifiers both (leftAndRight);
+        drag (60, -20);
+        drag (160, 25);
+    }
+    EXPECT_FLOAT_EQ (value (p, "curve"), -0.75f);
+    EXPECT_FLOAT_EQ (value (p, "dropTime"), 2.43f);
+    drag (60, -20);
+    release();
+    EXPECT_NEAR (value (p, "curve"), -0.25f, 1.0e-6f);
+}
+
 TEST_F (MiniDisplayFixture, DropSyncFlippedMidDragKeepsThePressMode)
 {
     ControlsTest::GestureRecorder recorder (p.getParameterState(), { "dropTime", "dropDivision" });

@@ -1,7 +1,5 @@
 #include "QuibDragButton.h"
 
-#include "QuibIconButton.h"
-
 #include <cmath>
 
 namespace
@@ -10,32 +8,18 @@ namespace
 }
 
 QuibDragButton::QuibDragButton (std::unique_ptr<juce::Drawable> iconToUse)
-    : icon (std::move (iconToUse)),
-      iconColour (QuibIconButtonLook::initialIconColour())
+    : QuibIconButtonBase (std::move (iconToUse), 1, 0.94f)
 {
 }
 
 QuibDragButton::~QuibDragButton() = default;
 
-void QuibDragButton::setIconColour (juce::Colour newColour)
+void QuibDragButton::mouseEnter (const juce::MouseEvent& e)
 {
-    if (QuibIconButtonLook::recolour (icon.get(), iconColour, newColour))
-        repaint();
-}
-
-void QuibDragButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
+    QuibIconButtonBase::mouseEnter (e);
 
     if (onPrepareDrag)
         onPrepareDrag();
-}
-
-void QuibDragButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
 }
 
 void QuibDragButton::mouseDown (const juce::MouseEvent& e)
@@ -68,9 +52,4 @@ void QuibDragButton::mouseDrag (const juce::MouseEvent& e)
 void QuibDragButton::mouseUp (const juce::MouseEvent&)
 {
     dragStarted = false;
-}
-
-void QuibDragButton::paint (juce::Graphics& g)
-{
-    QuibIconButtonLook::paint (g, *this, icon.get(), iconColour, hovered, 1, 0.94f);
 }

@@ -2,15 +2,43 @@
 
 #include "QuibPalette.h"
 
-juce::Colour QuibIconButtonLook::initialIconColour()
+QuibIconButtonBase::QuibIconButtonBase (std::unique_ptr<juce::Drawable> iconToUse, int inset, float opacity)
+    : icon (std::move (iconToUse)),
+      iconColour (QuibPalette::accentColour),
+      iconInset (inset),
+      idleOpacity (opacity)
 {
-    return QuibPalette::accentColour;
 }
 
-void QuibIconButtonLook::paint (juce::Graphics& g, juce::Component& button, const juce::Drawable* icon,
-                                juce::Colour iconColour, bool hovered, int iconInset, float idleOpacity)
+QuibIconButtonBase::~QuibIconButtonBase() = default;
+
+void QuibIconButtonBase::setIconColour (juce::Colour newColour)
 {
-    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    if (newColour == iconColour)
+        return;
+
+    if (icon != nullptr)
+        icon->replaceColour (iconColour, newColour);
+
+    iconColour = newColour;
+    repaint();
+}
+
+void QuibIconButtonBase::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void QuibIconButtonBase::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void QuibIconButtonBase::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
 
     if (hovered)
     {
@@ -27,44 +55,13 @@ void QuibIconButtonLook::paint (juce::Graphics& g, juce::Component& button, cons
     }
 }
 
-bool QuibIconButtonLook::recolour (juce::Drawable* icon, juce::Colour& iconColour, juce::Colour newColour)
-{
-    if (newColour == iconColour)
-        return false;
-
-    if (icon != nullptr)
-        icon->replaceColour (iconColour, newColour);
-
-    iconColour = newColour;
-    return true;
-}
-
 //==============================================================================
 QuibIconButton::QuibIconButton (std::unique_ptr<juce::Drawable> iconToUse)
-    : icon (std::move (iconToUse)),
-      iconColour (QuibIconButtonLook::initialIconColour())
+    : QuibIconButtonBase (std::move (iconToUse), 2, 0.92f)
 {
 }
 
 QuibIconButton::~QuibIconButton() = default;
-
-void QuibIconButton::setIconColour (juce::Colour newColour)
-{
-    if (QuibIconButtonLook::recolour (icon.get(), iconColour, newColour))
-        repaint();
-}
-
-void QuibIconButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void QuibIconButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
 
 void QuibIconButton::mouseDown (const juce::MouseEvent& e)
 {
@@ -78,9 +75,4 @@ void QuibIconButton::mouseDown (const juce::MouseEvent& e)
         if (onClick)
             onClick();
     }
-}
-
-void QuibIconButton::paint (juce::Graphics& g)
-{
-    QuibIconButtonLook::paint (g, *this, icon.get(), iconColour, hovered, 2, 0.92f);
 }

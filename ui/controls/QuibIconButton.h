@@ -5,21 +5,17 @@
 #include <functional>
 #include <memory>
 
-/** A small round-highlight button that draws an SVG icon and acts on the press: a left press
-    calls onClick, a right press onRightClick (a right press with the left button held counts
-    as right). Not a juce::Button: a plain component that handles the mouse itself.
+/** What the icon button and the drag button share: an owned SVG icon over a round hover
+    highlight, its colour and the hover state. Not a juce::Button: a plain component that
+    handles the mouse itself.
 
     The icon must arrive drawn in the accent colour (the initial icon colour), since
     setIconColour recolours it from the colour it is drawn in now. */
-class QuibIconButton : public juce::Component,
-                       public juce::SettableTooltipClient
+class QuibIconButtonBase : public juce::Component,
+                           public juce::SettableTooltipClient
 {
 public:
-    explicit QuibIconButton (std::unique_ptr<juce::Drawable> icon);
-    ~QuibIconButton() override;
-
-    std::function<void()> onClick;
-    std::function<void()> onRightClick;
+    ~QuibIconButtonBase() override;
 
     /** Recolours the icon from its current colour to this one and repaints; the current
         colour again does nothing. */
@@ -29,28 +25,37 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+protected:
+    /** The icon is drawn inset by iconInset pixels on every side, at full opacity while
+        hovered and idleOpacity otherwise. */
+    QuibIconButtonBase (std::unique_ptr<juce::Drawable> icon, int iconInset, float idleOpacity);
 
 private:
     std::unique_ptr<juce::Drawable> icon;
     juce::Colour iconColour;
     bool hovered = false;
+    const int iconInset;
+    const float idleOpacity;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibIconButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibIconButtonBase)
 };
 
-/** What the icon button and the drag button share: their look and their recolouring. */
-namespace QuibIconButtonLook
+/** A small round-highlight button that acts on the press: a left press calls onClick, a right
+    press onRightClick (a right press with the left button held counts as right); release,
+    drag and double-click do nothing. */
+class QuibIconButton : public QuibIconButtonBase
 {
-    /** The icon colour both buttons start with (the accent colour). */
-    juce::Colour initialIconColour();
+public:
+    explicit QuibIconButton (std::unique_ptr<juce::Drawable> icon);
+    ~QuibIconButton() override;
 
-    /** The hover highlight, then the icon drawn centred into iconArea (sizes floored at 0) at
-        full opacity while hovered, idleOpacity otherwise. */
-    void paint (juce::Graphics&, juce::Component& button, const juce::Drawable* icon, juce::Colour iconColour,
-                bool hovered, int iconInset, float idleOpacity);
+    std::function<void()> onClick;
+    std::function<void()> onRightClick;
 
-    /** Changes the icon from iconColour to newColour; false (nothing done) when they match. */
-    bool recolour (juce::Drawable* icon, juce::Colour& iconColour, juce::Colour newColour);
-}
+    void mouseDown (const juce::MouseEvent&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibIconButton)
+};

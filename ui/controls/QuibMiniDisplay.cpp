@@ -21,6 +21,13 @@ namespace
     {
         return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
     }
+
+    /** A drag event carries the buttons of its press: a right button pressed during a left drag
+        shows only in the modifiers of the latest mouse event. */
+    bool isRightButtonHeld (const juce::MouseEvent& e) noexcept
+    {
+        return e.mods.isRightButtonDown() || juce::ModifierKeys::currentModifiers.isRightButtonDown();
+    }
 }
 
 QuibMiniDisplay::QuibMiniDisplay (QuiboltAudioProcessor& processorToUse)
@@ -87,7 +94,7 @@ void QuibMiniDisplay::mouseDown (const juce::MouseEvent& e)
 
 void QuibMiniDisplay::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging || e.mods.isRightButtonDown())
+    if (! dragging || isRightButtonHeld (e))
         return;
 
     const auto dx = e.x - pressX;
