@@ -7,24 +7,29 @@
 
 namespace
 {
-    /** Reports the time of one iteration as a percentage of a 16 ms frame, as "frame_%". */
-    void reportFrameShare (benchmark::State& state)
+    /** Times the benchmark's loop around `body` and reports one iteration's share of a 16 ms
+        frame in percent, as "frame_%". */
+    template <typename Body>
+    void runAsFrameShare (benchmark::State& state, Body&& body)
     {
-        state.counters["frame_%"] = benchmark::Counter ((double) state.iterations() * 0.016 / 100.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        const auto start = juce::Time::getHighResolutionTicks();
+        for (auto _ : state)
+            body();
+        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        if (state.iterations() > 0)
+            state.counters["frame_%"] = seconds / (double) state.iterations() / 0.016 * 100.0;
     }
 
     void paintLoop (benchmark::State& state, juce::Component& component)
     {
         juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
                            juce::SoftwareImageType());
-        for (auto _ : state)
+        runAsFrameShare (state, [&]
         {
             juce::Graphics g (image);
             component.paint (g);
             benchmark::DoNotOptimize (image.getPixelAt (0, 0));
-        }
-        reportFrameShare (state);
+        });
     }
 }
 
@@ -66,9 +71,7 @@ static void MiniDisplayIdleTick (benchmark::State& state)
         juce::Graphics g (image);
         display.paint (g);
     }
-    for (auto _ : state)
-        display.timerCallback();
-    reportFrameShare (state);
+    runAsFrameShare (state, [&] { display.timerCallback(); });
 }
 BENCHMARK (MiniDisplayIdleTick)->Unit (benchmark::kNanosecond);
 
