@@ -6,6 +6,8 @@
 
 #include "../tools/soundcheck/TemporaryHome.h"
 
+#include <dlfcn.h>
+
 namespace
 {
     /** Editions are remembered in the mode file, so each test starts without one: a test that
@@ -26,6 +28,11 @@ int main (int argc, char** argv)
     const TemporaryHome home ("quibolt-test-home");
     if (! home.isValid())
         return 2;
+
+    // JUCE opens the X11 library for the first window and closes it at shutdown, before the
+    // leak checker names the libraries behind what it reports: held open here, X11's own
+    // leaks stay nameable and its suppression matches them.
+    dlopen ("libX11.so.6", RTLD_LAZY);
 
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
