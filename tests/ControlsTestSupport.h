@@ -1,8 +1,8 @@
 #pragma once
 
 // Support for the tests of the small controls: the embedded icons as the editor hands them
-// over, change gestures seen through a parameter listener, components that count their paints
-// on a desktop window, and ink measurements of painted images.
+// over, change gestures seen through a parameter listener, a window that records repaints
+// without a window system, and ink measurements of painted images.
 
 #include "UiTestSupport.h"
 
@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <vector>
@@ -82,28 +83,74 @@ namespace ControlsTest
         std::map<juce::String, int> begins, ends, writes;
     };
 
-    /** A control that counts its paints and remembers the clip of the last one. */
-    template <typename Control>
-    struct PaintCounting : Control
+    /** A window without a window system: it records what its component asks to repaint, so
+        tests see a control's repaints without an X server, and without the exposes other test
+        processes' windows cause on a shared display. */
+    struct RecordingPeer : juce::ComponentPeer
     {
-        using Control::Control;
-
-        void paint (juce::Graphics& g) override
+        RecordingPeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags)
         {
-            ++paints;
-            lastClip = g.getClipBounds();
-            Control::paint (g);
+            bounds = c.getBounds();
         }
 
-        int paints = 0;
-        juce::Rectangle<int> lastClip;
+        void repaint (const juce::Rectangle<int>& area) override { repaints.push_back (area); }
+
+        void* getNativeHandle() const override { return nullptr; }
+        void setVisible (bool) override {}
+        void setTitle (const juce::String&) override {}
+        void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+        juce::Rectangle<int> getBounds() const override { return bounds; }
+        juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+        juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+        void setMinimised (bool) override {}
+        bool isMinimised() const override { return false; }
+        void setFullScreen (bool) override {}
+        bool isFullScreen() const override { return false; }
+        void setIcon (const juce::Image&) override {}
+        bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
+        juce::ComponentPeer::OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+        juce::BorderSize<int> getFrameSize() const override { return {}; }
+        bool setAlwaysOnTop (bool) override { return false; }
+        void toFront (bool) override {}
+        void toBehind (juce::ComponentPeer*) override {}
+        bool isFocused() const override { return false; }
+        void grabFocus() override {}
+        void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+        void performAnyPendingRepaintsNow() override {}
+        void setAlpha (float) override {}
+        juce::StringArray getAvailableRenderingEngines() override { return { "Recording" }; }
+
+        juce::Rectangle<int> bounds;
+        std::vector<juce::Rectangle<int>> repaints;
     };
 
-    /** Runs the message loop for the given time. */
-    inline void pumpFor (int milliseconds)
+    /** A control shown in a RecordingPeer: showing, as on screen, with its repaints recorded. */
+    template <typename Control>
+    struct OnRecordingPeer : Control
     {
-        UiTest::pumpUntil ([] { return false; }, milliseconds);
-    }
+        template <typename... Args>
+        explicit OnRecordingPeer (juce::Rectangle<int> bounds, Args&&... args) : Control (std::forward<Args> (args)...)
+        {
+            this->setBounds (bounds);
+            this->addToDesktop (0);
+            this->setVisible (true);
+        }
+
+        ~OnRecordingPeer() override { this->removeFromDesktop(); }
+
+        juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+        {
+            return new RecordingPeer (*this, styleFlags);
+        }
+
+        std::vector<juce::Rectangle<int>>& repaints()
+        {
+            return static_cast<RecordingPeer*> (this->getPeer())->repaints;
+        }
+
+        /** The repaints asked for since the last call. */
+        std::vector<juce::Rectangle<int>> takeRepaints() { return std::exchange (repaints(), {}); }
+    };
 
     /** The bounds of every pixel whose alpha exceeds the threshold (empty when none). */
     inline juce::Rectangle<int> inkBounds (const juce::Image& image, int alphaThreshold = 0)

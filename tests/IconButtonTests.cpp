@@ -216,19 +216,14 @@ TEST (IconButtons, SetIconColourChainsFromTheCurrentColour)
 
 TEST (IconButtons, SetIconColourRepaintsOnlyOnAChange)
 {
-    ControlsTest::PaintCounting<QuibIconButton> button (ControlsTest::accentIcon ("NavLeft_svg"));
-    button.setSize (38, 38);
-    UiTest::ScopedDesktopWindow window (button);
-    ASSERT_TRUE (UiTest::pumpUntil ([&] { return button.paints > 0; }));
-    ControlsTest::pumpFor (50);
+    ControlsTest::OnRecordingPeer<QuibIconButton> button ({ 0, 0, 38, 38 }, ControlsTest::accentIcon ("NavLeft_svg"));
+    button.takeRepaints();
 
-    button.paints = 0;
     button.setIconColour (accentColour);
-    ControlsTest::pumpFor (150);
-    EXPECT_EQ (button.paints, 0);
+    EXPECT_TRUE (button.takeRepaints().empty());
 
     button.setIconColour (QuibPalette::white);
-    EXPECT_TRUE (UiTest::pumpUntil ([&] { return button.paints > 0; }));
+    EXPECT_EQ (button.takeRepaints(), (std::vector<juce::Rectangle<int>> { button.getLocalBounds() }));
 }
 
 TEST (IconButtons, TinyButtonsPaint)

@@ -503,23 +503,20 @@ TEST (MiniDisplay, TinyDisplaysPaint)
 TEST (MiniDisplay, IdleTickPaintsNothingUntilADrawnValueChanges)
 {
     QuiboltAudioProcessor p;
-    ControlsTest::PaintCounting<QuibMiniDisplay> display (p);
-    display.setSize (153, 51);
-    UiTest::ScopedDesktopWindow window (display);
-    ASSERT_TRUE (UiTest::pumpUntil ([&] { return display.paints > 0; }));
-    ControlsTest::pumpFor (150);
+    ControlsTest::OnRecordingPeer<QuibMiniDisplay> display ({ 0, 0, 153, 51 }, p);
+    ASSERT_TRUE (display.isShowing());
+    UiTest::paintToImage (display);   // the first paint, as the window gets it
+    display.takeRepaints();
 
-    const auto paintsAfter = [&] (std::function<void()> change)
+    const auto repaintsAfter = [&] (std::function<void()> change)
     {
-        display.paints = 0;
         change();
         for (int tick = 0; tick < 3; ++tick)
             display.timerCallback();
-        ControlsTest::pumpFor (250);   // the display's own timer ticks too
-        return display.paints;
+        return display.takeRepaints();
     };
 
-    struct Case { const char* name; std::function<void()> change; bool paints; };
+    struct Case { const char* name; std::function<void()> change; bool repaints; };
     const Case cases[] = {
         { "nothing", [] {}, false },
         { "a parameter it does not draw", [&] { setParameter (p, "outputGain", -6.0f); }, false },
@@ -543,30 +540,31 @@ TEST (MiniDisplay, IdleTickPaintsNothingUntilADrawnValueChanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto paints = paintsAfter (c.change);
-        if (c.paints)
-        {
-            EXPECT_GE (paints, 1);
-            EXPECT_LE (paints, 2);
-            EXPECT_EQ (display.lastClip, display.getLocalBounds());
-        }
+        const auto repaints = repaintsAfter (c.change);
+        if (c.repaints)
+            EXPECT_EQ (repaints, (std::vector<juce::Rectangle<int>> { display.getLocalBounds() })) << "one, of the whole display";
         else
-        {
-            EXPECT_EQ (paints, 0);
-        }
+            EXPECT_TRUE (repaints.empty());
     }
 }
 
 TEST (MiniDisplay, NoRepaintWhileHidden)
 {
     QuiboltAudioProcessor p;
-    ControlsTest::PaintCounting<QuibMiniDisplay> display (p);
-    display.setSize (153, 51);
+    ControlsTest::OnRecordingPeer<QuibMiniDisplay> display ({ 0, 0, 153, 51 }, p);
+    display.setVisible (false);
+    display.takeRepaints();
     display.timerCallback();
     setParameter (p, "curve", 0.5f);
     display.timerCallback();
-    EXPECT_EQ (display.paints, 0);
+    EXPECT_TRUE (display.takeRepaints().empty());
     EXPECT_TRUE (display.isTimerRunning());
+
+    // Shown again, the tick catches up with what changed meanwhile.
+    display.setVisible (true);
+    display.takeRepaints();
+    display.timerCallback();
+    EXPECT_EQ (display.takeRepaints().size(), 1u);
 }
 
 TEST (MiniDisplay, Gallery)

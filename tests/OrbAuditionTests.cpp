@@ -218,11 +218,8 @@ TEST (OrbAudition, SetEyeGlowRepaintsTheEyeBandOnlyOnAVisibleChange)
 {
     QuiboltAudioProcessor p;
     p.switchMewlarkMode (true);
-    ControlsTest::PaintCounting<OrbAudition> orb (p);
-    orb.setSize (186, 186);
-    UiTest::ScopedDesktopWindow window (orb);
-    ASSERT_TRUE (UiTest::pumpUntil ([&] { return orb.paints > 0; }));
-    ControlsTest::pumpFor (50);
+    ControlsTest::OnRecordingPeer<OrbAudition> orb ({ 0, 0, 186, 186 }, p);
+    orb.takeRepaints();
 
     struct Step { const char* name; juce::Colour colour; bool lit; bool paints; };
     const Step steps[] = {
@@ -237,18 +234,12 @@ TEST (OrbAudition, SetEyeGlowRepaintsTheEyeBandOnlyOnAVisibleChange)
     for (const auto& s : steps)
     {
         SCOPED_TRACE (s.name);
-        orb.paints = 0;
         orb.setEyeGlow (s.colour, s.lit);
+        const auto repaints = orb.takeRepaints();
         if (s.paints)
-        {
-            ASSERT_TRUE (UiTest::pumpUntil ([&] { return orb.paints > 0; }));
-            EXPECT_EQ (orb.lastClip, orb.getEyeBand());
-        }
+            EXPECT_EQ (repaints, (std::vector<juce::Rectangle<int>> { orb.getEyeBand() }));
         else
-        {
-            ControlsTest::pumpFor (120);
-            EXPECT_EQ (orb.paints, 0);
-        }
+            EXPECT_TRUE (repaints.empty());
         EXPECT_EQ (orb.areEyesLit(), s.lit);
     }
 }
