@@ -1,0 +1,661 @@
+#include "DualModeKnob.h"
+
+#include "ChoiceLists.h"
+#include "KnobValueText.h"
+#include "ParameterLayoutTable.h"
+#include "QuibPalette.h"
+#include "QuiboltAudioProcessor.h"
+#include "RealtimePointer.h"
+#include "StateKeys.h"
+
+namespace
+{
+    constexpr float designWidth = 72.0f;
+    constexpr float designHeight = 88.0f;
+    constexpr float valueFontHeight = 17.6f;
+    constexpr float labelFontHeight = 18.0f;
+    constexpr int lastDivisionPosition = 19;
+
+    const juce::Colour bandFillColour { 0xc2000000u };
+    constexpr juce::uint8 bandOutlineAlpha = 0xb8;
+
+    // Slider properties the knob writes (read by QuibKnobLookAndFeel).
+    namespace Props
+    {
+        constexpr const char* alt = "quibAlt";
+        constexpr const char* mewlarkMix = "mewlarkMix";
+        constexpr const char* visualScale = "quibVisualScale";
+        constexpr const char* eyeOverride = "quibEyeOverride";
+        constexpr const char* eyeColour = "quibEyeColour";
+        constexpr const char* outlineColour = "quibOutlineColour";
+        constexpr const char* modAmount = "quibModAmount";
+        constexpr const char* modPulse = "quibModPulse";
+    }
+
+    bool isLfoDivision (const juce::String& id)
+    {
+        return id == ParamIDs::lfo1Division || id == ParamIDs::lfo2Division
+            || id == ParamIDs::lfo3Division || id == ParamIDs::lfo4Division;
+    }
+
+    /** The target list index of an LFO's own rate, for that LFO's target ID; -1 for any other. */
+    int ownRateTarget (const juce::String& id)
+    {
+        if (id == ParamIDs::lfo1Target) return 12;
+        if (id == ParamIDs::lfo2Target) return 13;
+        if (id == ParamIDs::lfo3Target) return 20;
+        if (id == ParamIDs::lfo4Target) return 21;
+        return -1;
+    }
+
+    int scaled (float designUnits, float scale)
+    {
+        return juce::roundToInt (designUnits * scale);   // halves to even
+    }
+
+    double numberProperty (const juce::Component& c, const char* name, double fallback)
+    {
+        const auto& v = c.getProperties()[name];
+        return v.isVoid() ? fallback : (double) v;
+    }
+
+    juce::uint32 colourProperty (const juce::Component& c, const char* name, juce::Colour fallback)
+    {
+        const auto& v = c.getProperties()[name];
+        return v.isVoid() ? fallback.getARGB() : (juce::uint32) (int) v;
+    }
+
+    void setColourProperty (juce::Component& c, const char* name, juce::Colour colour)
+    {
+        c.getProperties().set (name, (int) colour.getARGB());
+    }
+
+    struct TargetGroup
+    {
+        const char* name;
+        std::initializer_list<int> targets;
+    };
+
+    const TargetGroup targetGroups[] = {
+        { "DROP / CORE", { 0, 3, 7, 6 } },
+        { "FILTER",      { 1, 2, 23, 24, 25, 26 } },
+        { "GRANULAR",    { 8, 9, 16, 17, 18, 19 } },
+        { "DELAY",       { 4, 10, 14, 15, 22 } },
+        { "REVERB",      { 5, 11 } },
+        { "LFO RATES",   { 12, 13, 20, 21 } },
+    };
+
+    constexpr int targetMenuIdOffset = 100;
+}
+
+//==============================================================================
+void setParameterById (QuiboltAudioProcessor& processor, const juce::String& parameterId, float plainValue)
+{
+    if (auto* parameter = processor.getParameterState().getParameter (parameterId))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        parameter->endChangeGesture();
+    }
+}
+
+float getParameterValueById (QuiboltAudioProcessor& processor, const juce::String& parameterId, float fallback)
+{
+    if (auto* raw = processor.getParameterState().getRawParameterValue (parameterId))
+        return raw->load();
+    return fallback;
+}
+
+//==============================================================================
+int DualModeKnob::divisionIndexToDialPosition (int index) noexcept
+{
+    if (index < 0)
+        return 1;
+    return index >= lastDivisionPosition ? 0 : index + 1;
+}
+
+int DualModeKnob::dialPositionToDivisionIndex (int position) noexcept
+{
+    if (position <= 0)
+        return lastDivisionPosition;
+    return position >= 20 ? 18 : position - 1;
+}
+
+//==============================================================================
+DualModeKnob::DualModeKnob (QuiboltAudioProcessor& p, juce::String mainId, juce::String mainText,
+                            juce::String altId, juce::String altText, juce::String flagId)
+    : processor (p),
+      mainParameterId (std::move (mainId)),
+      mainLabel (std::move (mainText)),
+      altParameterId (std::move (altId)),
+      altLabel (std::move (altText)),
+      altFlagParameterId (std::move (flagId))
+{
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRotaryParameters (3.9269910f, 8.6393805f, true);   // 1.25 pi to 2.75 pi
+    slider.setMouseDragSensitivity (150);
+    slider.setLookAndFeel (&knobLookAndFeel);
+
+    if (const auto ownRate = ownRateTarget (mainParameterId); ownRate >= 0)
+        slider.getProperties().set (QuibSlider::disallowedValueProperty, ownRate);
+
+    slider.onValueChange = [this] { handleValueChange(); };
+    slider.onDragStart = [this] { dialDragActive = true; };
+    slider.onDragEnd = [this] { dialDragActive = false; };
+    addAndMakeVisible (slider);
+
+    valueEditor.setJustification (juce::Justification::centred);
+    valueEditor.setSelectAllWhenFocused (true);
+    valueEditor.setFont (juce::Font (valueFontHeight));
+    valueEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xf0000000u));
+    valueEditor.setColour (juce::TextEditor::textColourId, QuibPalette::textColour);
+    valueEditor.setColour (juce::TextEditor::outlineColourId, QuibPalette::accentColour);
+    valueEditor.setColour (juce::TextEditor::focusedOutlineColourId, QuibPalette::secondaryAccentColour);
+    valueEditor.onReturnKey = [this] { commitTypedValue(); };
+    valueEditor.onEscapeKey = [this]
+    {
+        hideValueEditor();
+        repaint();
+    };
+    valueEditor.onFocusLost = [this]
+    {
+        if (valueEditor.isVisible())
+            commitTypedValue();
+    };
+    addChildComponent (valueEditor);
+
+    if (altFlagParameterId.isNotEmpty())
+        altMode = getParameterValueById (processor, altFlagParameterId, 0.0f) >= 0.5f;
+
+    slider.onRightClick = [this] { handleRightClick(); };
+    slider.onDoubleClick = [this] { resetDisplayedParameterToDefault(); };
+
+    refreshDisplayedParameter();
+}
+
+DualModeKnob::~DualModeKnob()
+{
+    slider.setLookAndFeel (nullptr);
+    parameterAttachment.reset();
+}
+
+//==============================================================================
+juce::String DualModeKnob::getDisplayedParameterId() const
+{
+    return altMode && altParameterId.isNotEmpty() ? altParameterId : mainParameterId;
+}
+
+juce::RangedAudioParameter* DualModeKnob::getDisplayedParameter() const
+{
+    return processor.getParameterState().getParameter (getDisplayedParameterId());
+}
+
+bool DualModeKnob::isMewlark() const
+{
+    return processor.isMewlarkModeEnabled();
+}
+
+int DualModeKnob::getFilterTypeIndex() const
+{
+    return juce::jlimit (0, 7, juce::roundToInt (getParameterValueById (processor, ParamIDs::filterType, 0.0f)));
+}
+
+bool DualModeKnob::labelFollowsFilterType() const
+{
+    return altMode ? mainParameterId == ParamIDs::filterMix : mainParameterId == ParamIDs::filterCutoff;
+}
+
+juce::String DualModeKnob::getDisplayedLabel() const
+{
+    if (labelFollowsFilterType())
+    {
+        const auto type = getFilterTypeIndex();
+
+        if (! altMode)
+            return type == 6 ? "Comb Frequency" : type == 7 ? "Vowel Morph" : "Cutoff";
+
+        return type == 6 ? "Comb Feedback" : type == 7 ? "Vowel Spread" : "Drive Saturation";
+    }
+
+    return altMode && altParameterId.isNotEmpty() ? altLabel : mainLabel;
+}
+
+juce::String DualModeKnob::getValueText() const
+{
+    const auto id = getDisplayedParameterId();
+    return KnobValueText::getValueText (id, getParameterValueById (processor, id, 0.0f), isMewlark());
+}
+
+juce::String DualModeKnob::getHelpText() const
+{
+    const bool torvex = processor.getParameterState().state.getProperty (StateKeys::torvexMode, false);
+    return KnobValueText::getHelpText (getDisplayedParameterId(),
+                                       { mainParameterId, mainLabel, altParameterId, altLabel, altMode },
+                                       isMewlark(), torvex);
+}
+
+bool DualModeKnob::parseValueText (const juce::String& text)
+{
+    const auto id = getDisplayedParameterId();
+    const auto value = KnobValueText::parseValueText (id, text, isMewlark());
+
+    if (! value.has_value() || getDisplayedParameter() == nullptr)
+        return false;
+
+    setParameterById (processor, id, *value);
+    return true;
+}
+
+void DualModeKnob::commitTypedValue()
+{
+    const auto text = valueEditor.getText();
+
+    // Confirming the shown text must not write its rounded reading back ("12.3kHz" for 12345 Hz).
+    if (text.trim() == shownValueText || parseValueText (text))
+        hideValueEditor();
+    else
+        valueEditor.selectAll();
+
+    repaint();
+}
+
+//==============================================================================
+void DualModeKnob::refreshDisplayedParameter()
+{
+    parameterAttachment.reset();
+    slider.getProperties().set (Props::alt, altMode);
+
+    const auto id = getDisplayedParameterId();
+
+    if (! isLfoDivision (id))
+    {
+        usesDivisionIndexMapping = false;
+
+        if (auto* parameter = getDisplayedParameter())
+            parameterAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider,
+                                                                                     &processor.getUndoManager());
+    }
+    else
+    {
+        usesDivisionIndexMapping = true;
+        // A fresh range: setRange would keep the skew of the parameter bound before.
+        slider.setNormalisableRange ({ 0.0, (double) lastDivisionPosition, 0.0 });
+        const auto index = juce::roundToInt (getParameterValueById (processor, id, 0.0f));
+        setDialPositionSilently (divisionIndexToDialPosition (index));
+    }
+
+    updateWaveformRange();
+    updateTooltip();
+    repaint();
+}
+
+void DualModeKnob::setDialPositionSilently (double position)
+{
+    const juce::ScopedValueSetter<bool> suppress (suppressValueCallback, true);
+    slider.setValue (position, juce::dontSendNotification);
+}
+
+void DualModeKnob::updateWaveformRange()
+{
+    if (getDisplayedParameterId() != ParamIDs::waveform)
+        return;
+
+    const auto choices = getWaveformChoices().size();
+    const int top = isMewlark() && choices >= 11 ? choices - 1 : 9;
+
+    if (slider.getMinimum() == 0.0 && slider.getMaximum() == (double) top)
+        return;
+
+    slider.setNormalisableRange ({ 0.0, (double) top, 1.0 });
+    const auto stored = juce::roundToInt (getParameterValueById (processor, ParamIDs::waveform, 0.0f));
+    setDialPositionSilently (juce::jlimit (0, top, stored));
+
+    // The band's text changes with the range ("H3" in the base edition), not only the dial.
+    repaint();
+}
+
+void DualModeKnob::updateTooltip()
+{
+    const auto text = getHelpText();
+    setTooltip (text);
+    slider.setTooltip (text);
+}
+
+//==============================================================================
+void DualModeKnob::handleValueChange()
+{
+    if (usesDivisionIndexMapping && ! suppressValueCallback)
+        setParameterById (processor, getDisplayedParameterId(),
+                          (float) dialPositionToDivisionIndex (juce::roundToInt (slider.getValue())));
+
+    if (valueEditor.isVisible())
+    {
+        // A change from outside reaches the bound dial before the parameter state's raw value
+        // follows it, so the field takes the value the dial was just given.
+        const auto id = getDisplayedParameterId();
+        const auto value = parameterAttachment != nullptr ? (float) slider.getValue()
+                                                          : getParameterValueById (processor, id, 0.0f);
+        shownValueText = KnobValueText::getValueText (id, value, isMewlark());
+        valueEditor.setText (shownValueText, juce::dontSendNotification);
+    }
+
+    repaint();
+}
+
+void DualModeKnob::handleRightClick()
+{
+    if (getDisplayedParameterId().contains ("Target"))
+        showGroupedTargetMenu();
+    else
+        toggleAltMode();
+}
+
+void DualModeKnob::toggleAltMode()
+{
+    if (altParameterId.isEmpty())
+        return;
+
+    altMode = ! altMode;
+    refreshDisplayedParameter();
+
+    if (altFlagParameterId.isNotEmpty())
+        setParameterById (processor, altFlagParameterId, altMode ? 1.0f : 0.0f);
+
+    if (onAltModeChanged != nullptr)
+        onAltModeChanged (altMode);
+}
+
+void DualModeKnob::setAltMode (bool mode, bool updateFlagParameter)
+{
+    const bool newMode = mode && altParameterId.isNotEmpty();
+
+    if (newMode != altMode)
+    {
+        altMode = newMode;
+        refreshDisplayedParameter();
+    }
+
+    if (updateFlagParameter && altFlagParameterId.isNotEmpty())
+        setParameterById (processor, altFlagParameterId, altMode ? 1.0f : 0.0f);
+}
+
+void DualModeKnob::setOnAltModeChanged (std::function<void (bool)> callback)
+{
+    onAltModeChanged = std::move (callback);
+}
+
+//==============================================================================
+void DualModeKnob::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown())
+        return;
+
+    const auto sy = (float) getHeight() / designHeight;
+    if (e.y < scaled (61.0f, sy) || e.y > scaled (75.0f, sy))
+        return;
+
+    if (getDisplayedParameterId().contains ("Target"))
+        showGroupedTargetMenu();
+    else
+        showValueEditor();
+}
+
+void DualModeKnob::showValueEditor()
+{
+    shownValueText = getValueText();
+    valueEditor.setText (shownValueText, juce::dontSendNotification);
+    valueEditor.setVisible (true);
+    valueEditor.toFront (false);
+    valueEditor.grabKeyboardFocus();
+    valueEditor.selectAll();
+}
+
+void DualModeKnob::hideValueEditor()
+{
+    // The visible flag drops before the focus goes, so the focus loss commits nothing.
+    valueEditor.setVisible (false);
+}
+
+//==============================================================================
+int DualModeKnob::getDisallowedTarget() const
+{
+    return ownRateTarget (getDisplayedParameterId());
+}
+
+juce::PopupMenu DualModeKnob::createGroupedTargetMenu() const
+{
+    const auto names = getModTargetChoices();
+    const auto disallowed = getDisallowedTarget();
+    const auto current = juce::roundToInt (getParameterValueById (processor, getDisplayedParameterId(), 0.0f));
+
+    juce::PopupMenu menu;
+
+    for (const auto& group : targetGroups)
+    {
+        juce::PopupMenu sub;
+
+        for (const auto target : group.targets)
+            sub.addItem (target + targetMenuIdOffset, names[target], target != disallowed, target == current);
+
+        menu.addSubMenu (group.name, sub);
+    }
+
+    return menu;
+}
+
+std::function<void (int)> DualModeKnob::makeTargetMenuCallback()
+{
+    // The result goes to the parameter shown when the menu opened, and only while the knob lives.
+    return [safeThis = juce::Component::SafePointer<DualModeKnob> (this), id = getDisplayedParameterId()] (int result)
+    {
+        if (safeThis != nullptr && result >= targetMenuIdOffset)
+            setParameterById (safeThis->processor, id, (float) (result - targetMenuIdOffset));
+    };
+}
+
+void DualModeKnob::showGroupedTargetMenu()
+{
+    createGroupedTargetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                             makeTargetMenuCallback());
+}
+
+//==============================================================================
+void DualModeKnob::resetDisplayedParameterToDefault()
+{
+    if (auto* parameter = getDisplayedParameter())
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        parameter->endChangeGesture();
+    }
+}
+
+float DualModeKnob::getDisplayedParameterValue() const
+{
+    if (auto* parameter = getDisplayedParameter())
+        return parameter->getValue();
+    return 0.0f;
+}
+
+void DualModeKnob::nudgeDisplayedParameter (float fraction)
+{
+    auto* parameter = getDisplayedParameter();
+    if (parameter == nullptr)
+        return;
+
+    const auto v = parameter->getValue();
+    const auto moved = v + v * fraction;
+    float target;
+
+    if (moved < 0.0f || juce::jmin (moved, 1.0f) <= 0.005f)
+        target = 0.0f;
+    else if (moved >= 0.995f)
+        target = 1.0f;
+    else
+        target = juce::jmin (moved, 1.0f);
+
+    // While the user drags this dial, its attachment holds the parameter's gesture open.
+    if (dialDragActive && parameterAttachment != nullptr)
+    {
+        parameter->setValueNotifyingHost (target);
+        return;
+    }
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (target);
+    parameter->endChangeGesture();
+}
+
+//==============================================================================
+void DualModeKnob::setModulationDisplay (float amount, float pulse)
+{
+    const auto a = juce::jlimit (0.0f, 1.0f, amount);
+    const auto p = a <= 0.001f ? 0.0f : (float) std::nearbyint (juce::jlimit (0.0f, 1.0f, pulse) * 32.0f) / 32.0f;
+
+    if (std::abs (a - numberProperty (slider, Props::modAmount, 0.0)) < 1.0e-4
+        && std::abs (p - numberProperty (slider, Props::modPulse, 0.0)) < 1.0e-4)
+        return;
+
+    slider.getProperties().set (Props::modAmount, (double) a);
+    slider.getProperties().set (Props::modPulse, (double) p);
+    slider.repaint();
+}
+
+void DualModeKnob::setOutlineColour (juce::Colour colour)
+{
+    if (colourProperty (slider, Props::outlineColour, QuibPalette::accentColour) == colour.getARGB())
+        return;
+
+    setColourProperty (slider, Props::outlineColour, colour);
+    slider.repaint();
+}
+
+void DualModeKnob::setEyeColour (juce::Colour colour)
+{
+    if ((bool) slider.getProperties()[Props::eyeOverride]
+        && colourProperty (slider, Props::eyeColour, QuibPalette::alternateEyeColour) == colour.getARGB())
+        return;
+
+    slider.getProperties().set (Props::eyeOverride, true);
+    setColourProperty (slider, Props::eyeColour, colour);
+    slider.repaint();
+}
+
+void DualModeKnob::clearEyeColour()
+{
+    if (! (bool) slider.getProperties()[Props::eyeOverride])
+        return;
+
+    slider.getProperties().set (Props::eyeOverride, false);
+    slider.repaint();
+}
+
+void DualModeKnob::setVisualScale (float scale)
+{
+    const auto s = juce::jlimit (0.0f, 1.25f, scale);
+    if (std::abs (s - numberProperty (slider, Props::visualScale, 1.0)) < 1.0e-4)
+        return;
+
+    slider.getProperties().set (Props::visualScale, (double) s);
+    slider.repaint();
+}
+
+void DualModeKnob::setMewlarkMix (float mix)
+{
+    const auto m = juce::jlimit (0.0f, 1.0f, mix);
+    if (std::abs (m - numberProperty (slider, Props::mewlarkMix, 0.0)) < 1.0e-4)
+        return;
+
+    slider.getProperties().set (Props::mewlarkMix, (double) m);
+    slider.repaint();
+}
+
+void DualModeKnob::setHoverOpacity (float restOpacity, float hoverOpacity)
+{
+    slider.setHoverOpacity (restOpacity, hoverOpacity);
+}
+
+//==============================================================================
+void DualModeKnob::timerCallback()
+{
+    if (! isShowing() && ! valueEditor.isVisible())
+        return;
+
+    // A press outside the open field closes it without a commit.
+    const bool buttonDown = RealtimePointer::read (*this, RealtimePointer::buttons).anyButtonDown;
+
+    if (valueEditor.isVisible() && buttonDown && ! mouseWasDown)
+    {
+        const auto pointer = RealtimePointer::read (*this, RealtimePointer::position).screenPosition;
+
+        if (! valueEditor.getScreenBounds().toFloat().contains (pointer))
+        {
+            hideValueEditor();
+            repaint();
+        }
+    }
+
+    mouseWasDown = buttonDown;
+    updateWaveformRange();
+
+    const auto id = getDisplayedParameterId();
+
+    if (usesDivisionIndexMapping && ! dialDragActive && ! slider.isMouseButtonDown())
+    {
+        const auto index = juce::jlimit (0, lastDivisionPosition, juce::roundToInt (getParameterValueById (processor, id, 0.0f)));
+        const auto position = divisionIndexToDialPosition (index);
+
+        if (std::abs (slider.getValue() - position) > 0.001)
+        {
+            setDialPositionSilently (position);
+            repaint();
+        }
+    }
+
+    // An LFO modulating its own rate (from automation or a preset) goes back to the first target.
+    if (const auto ownRate = ownRateTarget (id); ownRate >= 0 && juce::roundToInt (slider.getValue()) == ownRate)
+        setParameterById (processor, id, 0.0f);
+
+    if (labelFollowsFilterType() && getFilterTypeIndex() != paintedFilterType)
+        repaint();
+}
+
+//==============================================================================
+void DualModeKnob::resized()
+{
+    const auto sx = (float) getWidth() / designWidth;
+    const auto sy = (float) getHeight() / designHeight;
+
+    slider.setBounds (scaled (7.0f, sx), 0, getWidth() - scaled (14.0f, sx), scaled (58.0f, sy));
+    valueEditor.setBounds (scaled (4.0f, sx), scaled (61.0f, sy), getWidth() - scaled (8.0f, sx), scaled (14.0f, sy));
+}
+
+void DualModeKnob::paint (juce::Graphics& g)
+{
+    const auto sx = (float) getWidth() / designWidth;
+    const auto sy = (float) getHeight() / designHeight;
+    const auto band = valueEditor.getBounds();
+
+    g.setColour (bandFillColour);
+    g.fillRect (band);
+
+    g.setColour ((altMode ? QuibPalette::accentColour : QuibPalette::textColour).withAlpha (bandOutlineAlpha));
+    g.drawRect (band.toFloat(), 1.0f);
+
+    // Fixed font heights at every size, as the editor's labels.
+    const auto inset = scaled (2.0f, sx);
+    g.setColour (QuibPalette::textColour);
+    g.setFont (juce::Font (valueFontHeight));
+    g.drawFittedText (getValueText(),
+                      { scaled (4.0f, sx) + inset, scaled (61.0f, sy),
+                        juce::jmax (0, getWidth() - scaled (8.0f, sx) - 2 * inset), juce::jmax (0, scaled (14.0f, sy)) },
+                      juce::Justification::centred, 1, 0.58f);
+
+    g.setColour (QuibPalette::accentColour);
+    g.setFont (juce::Font (labelFontHeight));
+    g.drawFittedText (getDisplayedLabel(), { 0, scaled (76.0f, sy), getWidth(), scaled (11.0f, sy) },
+                      juce::Justification::centred, 1, 0.58f);
+
+    paintedFilterType = labelFollowsFilterType() ? getFilterTypeIndex() : -1;
+}
