@@ -301,7 +301,7 @@ void DualModeKnob::updateWaveformRange()
     if (getDisplayedParameterId() != ParamIDs::waveform)
         return;
 
-    const auto choices = getWaveformChoices().size();
+    static const auto choices = getWaveformChoices().size();
     const int top = isMewlark() && choices >= 11 ? choices - 1 : 9;
 
     if (slider.getMinimum() == 0.0 && slider.getMaximum() == (double) top)
@@ -577,9 +577,20 @@ void DualModeKnob::setHoverOpacity (float restOpacity, float hoverOpacity)
 }
 
 //==============================================================================
+bool DualModeKnob::isOnScreen() const
+{
+    // Component::isShowing without its minimised test, which costs a round trip to the window
+    // system for every knob on every tick; the owner ticks only knobs it found showing.
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return getPeer() != nullptr;
+}
+
 void DualModeKnob::timerCallback()
 {
-    if (! isShowing() && ! valueEditor.isVisible())
+    if (! isOnScreen() && ! valueEditor.isVisible())
         return;
 
     // A press outside the open field closes it without a commit.

@@ -149,6 +149,7 @@ private:
     juce::PopupMenu createGroupedTargetMenu() const;
     std::function<void (int)> makeTargetMenuCallback();
     bool isMewlark() const;
+    bool isOnScreen() const;
 
     friend struct DualModeKnobTestAccess;
 

@@ -28,7 +28,8 @@ struct RealtimePointer
         over     = 4
     };
 
-    /** Reads the fields asked for; the others keep their defaults. */
+    /** Reads the fields asked for; the others keep their defaults. The window system's buttons
+        and position are read at most once a millisecond. */
     using Reader = std::function<State (const juce::Component&, int fields)>;
 
     static State read (const juce::Component& component, int fields);
