@@ -6,7 +6,7 @@ namespace
 {
     double publishedOpacity (const QuibSlider& s)
     {
-        return (double) s.getProperties()[QuibSlider::visualOpacityProperty];
+        return (double) s.getProperties()["quibVisualOpacity"];
     }
 
     /** A 0..26 dial in steps of 1, as a target knob's. */
@@ -16,7 +16,7 @@ namespace
         s.setRange (0.0, 26.0, 1.0);
         s.setMouseDragSensitivity (150);
         if (disallowed >= 0)
-            s.getProperties().set (QuibSlider::disallowedValueProperty, disallowed);
+            s.getProperties().set ("quibDisallowedLfoRate", disallowed);
         s.setBounds (0, 0, 58, 58);
     }
 
@@ -49,7 +49,7 @@ TEST (QuibSlider, StepsOffTheForbiddenValueInTheDirectionOfTravel)
 
     QuibSlider plain;
     makeTargetDial (plain, -1);
-    plain.getProperties().remove (QuibSlider::disallowedValueProperty);
+    plain.getProperties().remove ("quibDisallowedLfoRate");
     EXPECT_EQ (plain.snapValue (12.0, juce::Slider::absoluteDrag), 12.0);
 }
 
@@ -127,7 +127,7 @@ TEST (QuibSlider, EqualOpacitiesNeverFade)
 {
     QuibSlider s;
     s.setBounds (0, 0, 58, 58);
-    s.getProperties().set (QuibSlider::visualOpacityProperty, 0.25);
+    s.getProperties().set ("quibVisualOpacity", 0.25);
 
     s.mouseEnter (UiTest::mouseEvent (s, { 10.0f, 10.0f }));
     EXPECT_FALSE (s.isTimerRunning());

@@ -1,6 +1,7 @@
 #include "DualModeKnob.h"
 
 #include "ChoiceLists.h"
+#include "KnobProperties.h"
 #include "KnobValueText.h"
 #include "ParameterLayoutTable.h"
 #include "QuibPalette.h"
@@ -19,18 +20,7 @@ namespace
     const juce::Colour bandFillColour { 0xc2000000u };
     constexpr juce::uint8 bandOutlineAlpha = 0xb8;
 
-    // Slider properties the knob writes (read by QuibKnobLookAndFeel).
-    namespace Props
-    {
-        constexpr const char* alt = "quibAlt";
-        constexpr const char* mewlarkMix = "mewlarkMix";
-        constexpr const char* visualScale = "quibVisualScale";
-        constexpr const char* eyeOverride = "quibEyeOverride";
-        constexpr const char* eyeColour = "quibEyeColour";
-        constexpr const char* outlineColour = "quibOutlineColour";
-        constexpr const char* modAmount = "quibModAmount";
-        constexpr const char* modPulse = "quibModPulse";
-    }
+    namespace Props = KnobProperties;
 
     bool isLfoDivision (const juce::String& id)
     {
@@ -57,6 +47,16 @@ namespace
     {
         const auto& v = c.getProperties()[name];
         return v.isVoid() ? fallback : (double) v;
+    }
+
+    /** Writes the number and repaints when it moves by 1e-4 or more from the stored one. */
+    void setNumberPropertyOnChange (juce::Component& c, const char* name, float value, double fallback)
+    {
+        if (std::abs (value - numberProperty (c, name, fallback)) < 1.0e-4)
+            return;
+
+        c.getProperties().set (name, (double) value);
+        c.repaint();
     }
 
     juce::uint32 colourProperty (const juce::Component& c, const char* name, juce::Colour fallback)
@@ -138,7 +138,7 @@ DualModeKnob::DualModeKnob (QuiboltAudioProcessor& p, juce::String mainId, juce:
     slider.setLookAndFeel (&knobLookAndFeel);
 
     if (const auto ownRate = ownRateTarget (mainParameterId); ownRate >= 0)
-        slider.getProperties().set (QuibSlider::disallowedValueProperty, ownRate);
+        slider.getProperties().set (Props::disallowedLfoRate, ownRate);
 
     slider.onValueChange = [this] { handleValueChange(); };
     slider.onDragStart = [this] { dialDragActive = true; };
@@ -264,7 +264,7 @@ void DualModeKnob::commitTypedValue()
 void DualModeKnob::refreshDisplayedParameter()
 {
     parameterAttachment.reset();
-    slider.getProperties().set (Props::alt, altMode);
+    slider.getProperties().set (Props::alternate, altMode);
 
     const auto id = getDisplayedParameterId();
 
@@ -553,22 +553,12 @@ void DualModeKnob::clearEyeColour()
 
 void DualModeKnob::setVisualScale (float scale)
 {
-    const auto s = juce::jlimit (0.0f, 1.25f, scale);
-    if (std::abs (s - numberProperty (slider, Props::visualScale, 1.0)) < 1.0e-4)
-        return;
-
-    slider.getProperties().set (Props::visualScale, (double) s);
-    slider.repaint();
+    setNumberPropertyOnChange (slider, Props::visualScale, juce::jlimit (0.0f, 1.25f, scale), 1.0);
 }
 
 void DualModeKnob::setMewlarkMix (float mix)
 {
-    const auto m = juce::jlimit (0.0f, 1.0f, mix);
-    if (std::abs (m - numberProperty (slider, Props::mewlarkMix, 0.0)) < 1.0e-4)
-        return;
-
-    slider.getProperties().set (Props::mewlarkMix, (double) m);
-    slider.repaint();
+    setNumberPropertyOnChange (slider, Props::mewlarkMix, juce::jlimit (0.0f, 1.0f, mix), 0.0);
 }
 
 void DualModeKnob::setHoverOpacity (float restOpacity, float hoverOpacity)

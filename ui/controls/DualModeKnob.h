@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "KnobProperties.h"
 #include "QuibKnobLookAndFeel.h"
 #include "QuibSlider.h"
 
@@ -32,7 +33,8 @@ float getParameterValueById (QuiboltAudioProcessor& processor, const juce::Strin
     while the knob is showing. Design size 72 x 88; everything inside scales with the bounds.
 
     The owner may set `altMode` itself and then call refreshDisplayedParameter, and may write the
-    dial's look properties (see QuibKnobLookAndFeel) on `slider` directly. */
+    dial's look properties (KnobProperties.h, meanings in QuibKnobLookAndFeel.h) on `slider`
+    directly, repainting the slider. */
 class DualModeKnob : public juce::Component,
                      public juce::SettableTooltipClient,
                      public juce::Timer
@@ -122,7 +124,7 @@ public:
     /** The alternate parameter is shown. The owner may set it and then refresh the knob. */
     bool altMode = false;
 
-    /** The dial. Its look properties are public (QuibKnobLookAndFeel). */
+    /** The dial, with its look properties. */
     QuibSlider slider;
 
 private:

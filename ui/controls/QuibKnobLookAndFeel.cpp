@@ -1,6 +1,7 @@
 #include "QuibKnobLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "KnobProperties.h"
 #include "QuibPalette.h"
 
 #include <cmath>
@@ -97,9 +98,9 @@ void QuibKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     const juce::Rectangle<float> body ((float) x + 3.0f, (float) y + 3.0f,
                                        (float) juce::jmax (0, width - 6), (float) juce::jmax (0, height - 6));
     const auto angle = startAngle + sliderPos * (endAngle - startAngle);
-    const auto opacity = clamped01 (property (slider, "quibVisualOpacity", 1.0));
-    const auto mix = clamped01 (property (slider, "mewlarkMix", 0.0));
-    const bool alternate = property (slider, "quibAlt", false);
+    const auto opacity = clamped01 (property (slider, KnobProperties::visualOpacity, 1.0));
+    const auto mix = clamped01 (property (slider, KnobProperties::mewlarkMix, 0.0));
+    const bool alternate = property (slider, KnobProperties::alternate, false);
     const auto weights = lookWeights (opacity, mix);
 
     if (1.0f - mix > 0.001f)
@@ -157,12 +158,12 @@ void QuibKnobLookAndFeel::drawMewlarkLook (juce::Graphics& g, juce::Rectangle<fl
     g.addTransform (juce::AffineTransform::rotation (angle, centre.x, centre.y));
 
     const auto s = juce::jmin (body.getWidth(), body.getHeight()) * 0.68f
-                   * (float) juce::jlimit (0.0, 1.25, property (slider, "quibVisualScale", 1.0));
+                   * (float) juce::jlimit (0.0, 1.25, property (slider, KnobProperties::visualScale, 1.0));
     const juce::Rectangle<float> head (centre.x - s / 2.0f, centre.y - s / 2.0f, s, s);
 
     if (accentHeadDrawable != nullptr)
     {
-        const auto outline = colourProperty (slider, "quibOutlineColour", QuibPalette::accentColour);
+        const auto outline = colourProperty (slider, KnobProperties::outlineColour, QuibPalette::accentColour);
 
         if (glowHeadDrawable == nullptr || glowHeadColour != outline)
         {
@@ -182,11 +183,11 @@ void QuibKnobLookAndFeel::drawMewlarkLook (juce::Graphics& g, juce::Rectangle<fl
 
     headDrawable->drawWithin (g, head, juce::RectanglePlacement::centred, a);
 
-    const auto eyes = chooseEyes (property (slider, "quibEyeOverride", false),
-                                  colourProperty (slider, "quibEyeColour", QuibPalette::alternateEyeColour),
-                                  property (slider, "quibAlt", false),
-                                  clamped01 (property (slider, "quibModAmount", 0.0)),
-                                  clamped01 (property (slider, "quibModPulse", 0.0)));
+    const auto eyes = chooseEyes (property (slider, KnobProperties::eyeOverride, false),
+                                  colourProperty (slider, KnobProperties::eyeColour, QuibPalette::alternateEyeColour),
+                                  property (slider, KnobProperties::alternate, false),
+                                  clamped01 (property (slider, KnobProperties::modAmount, 0.0)),
+                                  clamped01 (property (slider, KnobProperties::modPulse, 0.0)));
     if (! eyes.shown)
         return;
 

@@ -7,7 +7,8 @@
     turns with the value, outlined in a glow colour, whose eyes light up for the alternate mode,
     modulation and the game's states).
 
-    Everything that varies per knob comes from properties of the slider it draws:
+    Everything that varies per knob comes from properties of the slider it draws (names in
+    KnobProperties.h):
       quibAlt (bool)             the knob shows its alternate parameter
       mewlarkMix (double 0..1)   0 base look only, 1 Mewlark look only
       quibVisualScale (0..1.25)  size of the cat head

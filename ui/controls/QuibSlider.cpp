@@ -1,5 +1,6 @@
 #include "QuibSlider.h"
 
+#include "KnobProperties.h"
 #include "RealtimePointer.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ void QuibSlider::timerCallback()
 
 void QuibSlider::publishOpacity()
 {
-    getProperties().set (visualOpacityProperty, (double) currentOpacity);
+    getProperties().set (KnobProperties::visualOpacity, (double) currentOpacity);
     repaint();
 }
 
@@ -112,7 +113,7 @@ void QuibSlider::mouseDoubleClick (const juce::MouseEvent& e)
 
 double QuibSlider::snapValue (double attemptedValue, DragMode)
 {
-    const auto& property = getProperties()[disallowedValueProperty];
+    const auto& property = getProperties()[KnobProperties::disallowedLfoRate];
     const int disallowed = property.isVoid() ? -1 : (int) property;
 
     if (disallowed < 0 || juce::roundToInt (attemptedValue) != disallowed)

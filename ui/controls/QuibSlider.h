@@ -9,9 +9,9 @@
     leaves it, and steers the user's values around one forbidden value (an LFO's own rate on
     that LFO's target dial).
 
-    It draws nothing itself. It publishes its opacity as the property "quibVisualOpacity"
-    (double 0..1), which its look-and-feel reads, and reads "quibDisallowedLfoRate" (int; absent
-    means no forbidden value), which its owner sets. Its owner configures style and range. */
+    It draws nothing itself. It publishes its opacity as the property KnobProperties::visualOpacity
+    (double 0..1), which its look-and-feel reads, and reads KnobProperties::disallowedLfoRate (int;
+    absent means no forbidden value), which its owner sets. Its owner configures style and range. */
 class QuibSlider : public juce::Slider,
                    public juce::Timer
 {
@@ -41,9 +41,6 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     double snapValue (double attemptedValue, DragMode) override;
     void timerCallback() override;
-
-    static constexpr const char* visualOpacityProperty = "quibVisualOpacity";
-    static constexpr const char* disallowedValueProperty = "quibDisallowedLfoRate";
 
 private:
     bool hoverFadeEnabled = false;
