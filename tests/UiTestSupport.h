@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace juce
 {
@@ -97,8 +102,46 @@ namespace UiTest
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
+    /** Holds the virtual display for this test process alone. ctest runs many test processes
+        on one display at once, and a window of another process would take the keyboard focus
+        or the pointer from a test's window; every test that shows a window holds this lock
+        (a file lock per display, re-entrant within the process) while it does. */
+    struct DisplayLock
+    {
+        DisplayLock()
+        {
+            if (holders()++ == 0)
+            {
+                const char* display = std::getenv ("DISPLAY");
+                const auto path = juce::String ("/tmp/quibolt-display-")
+                                + juce::String (display != nullptr ? display : "none").replaceCharacter ('/', '_')
+                                + ".lock";
+                descriptor() = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+                if (descriptor() >= 0)
+                    while (::flock (descriptor(), LOCK_EX) != 0 && errno == EINTR) {}
+            }
+        }
+
+        ~DisplayLock()
+        {
+            if (--holders() == 0 && descriptor() >= 0)
+            {
+                ::close (descriptor());   // releases the lock
+                descriptor() = -1;
+            }
+        }
+
+        DisplayLock (const DisplayLock&) = delete;
+        DisplayLock& operator= (const DisplayLock&) = delete;
+
+    private:
+        static int& holders() { static int n = 0; return n; }
+        static int& descriptor() { static int fd = -1; return fd; }
+    };
+
     /** Puts a component on the desktop as a window of its own, away from the screen centre
-        where a bare Xvfb parks the pointer, and takes it off again. */
+        where a bare Xvfb parks the pointer, and takes it off again. Holds the display lock
+        while the window exists. */
     struct ScopedDesktopWindow
     {
         explicit ScopedDesktopWindow (juce::Component& c, juce::Point<int> topLeft = { 10, 10 })
@@ -111,6 +154,7 @@ namespace UiTest
 
         ~ScopedDesktopWindow() { component.removeFromDesktop(); }
 
+        DisplayLock lock;   // taken before the window appears, released after it has gone
         juce::Component& component;
     };
 

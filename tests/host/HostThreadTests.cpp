@@ -2,6 +2,7 @@
 // parameters through the host interface, and the message thread saves the state and, with
 // a display, opens and closes the editor.
 #include "HostFixture.h"
+#include "../UiTestSupport.h"
 
 #include <atomic>
 #include <thread>
@@ -116,6 +117,7 @@ TEST (HostThreads, EditorOpensAndClosesWhileAudioRuns)
     AudioThread audio (*plugin, block, 1000000);
     audio.start();
 
+    const UiTest::DisplayLock display;   // its windows must not take another test's focus
     int opened = 0;
     for (int round = 0; round < 6; ++round)
     {
