@@ -112,7 +112,9 @@ juce::AudioProcessorEditor* QuiboltAudioProcessor::createEditor()
 int QuiboltAudioProcessor::getNumPrograms() { return 1; }
 int QuiboltAudioProcessor::getCurrentProgram() { return 0; }
 void QuiboltAudioProcessor::setCurrentProgram (int) {}
-const juce::String QuiboltAudioProcessor::getProgramName (int) { return {}; }
+// The one program is named: VST3 hosts list it in the wrapper's program list, which must not
+// hold an unnamed entry.
+const juce::String QuiboltAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void QuiboltAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool QuiboltAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -114,7 +114,9 @@ TEST (Processor, HostAnswers)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     processor.setCurrentProgram (3);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_EQ (processor.getProgramName (5), juce::String());
+    EXPECT_EQ (processor.getProgramName (-1), juce::String());
 }
 
 TEST (Processor, UndoWithEmptyHistoryChangesNothing)

@@ -2,6 +2,9 @@
 // host order with their names and defaults.
 #include "HostFixture.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 namespace
 {
     enum class ParameterKind
@@ -251,4 +254,44 @@ TEST (HostLoad, ListsTheParametersInHostOrderWithNamesAndDefaults)
         else if (expected.kind == ParameterKind::boolean)
             EXPECT_EQ (p->getNumSteps(), 2);
     }
+}
+
+TEST (HostLoad, EveryPublishedProgramHasAName)
+{
+    auto plugin = host::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    // One list with the one program, as the host reads them.
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::UnitInfo root {};
+    ASSERT_EQ (units->getUnitInfo (0, root), Steinberg::kResultOk);
+    EXPECT_EQ (root.programListId, list.id);
+
+    juce::StringArray names;
+    for (Steinberg::int32 i = 0; i < list.programCount; ++i)
+    {
+        Steinberg::Vst::String128 name {};
+        ASSERT_EQ (units->getProgramName (list.id, i, name), Steinberg::kResultOk) << i;
+        names.add (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+        EXPECT_TRUE (names[i].trim().isNotEmpty()) << "program " << i << " has no name";
+    }
+    EXPECT_EQ (names[0], "Default");
+
+    units->release();
 }
