@@ -173,6 +173,31 @@ namespace
         }
     }
 
+    /** The highest LFO rate at a sample rate: just below half of it, never above 22 kHz. */
+    forcedinline double maxLfoRateAt (double sampleRate) noexcept
+    {
+        return std::min (0.499 * sampleRate, 22000.0);
+    }
+
+    /** An LFO's rate before rate modulation, in Hz: when synced, one cycle per division. */
+    forcedinline double baseLfoRate (bool sync, int division, float rateHz, double bpm) noexcept
+    {
+        return sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001) : (double) rateHz;
+    }
+
+    /** The factor a rate modulation applies: 2^(4 m) with m clamped to -1..1 (1/16 to 16). */
+    forcedinline double lfoRateMultiplier (float rateMod) noexcept
+    {
+        return std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
+    }
+
+    /** The phase step of one sample: the base rate times the multiplier, held to 1 mHz up to
+        the highest rate. */
+    forcedinline double lfoPhaseIncrement (double baseRate, double multiplier, double maxRate, double sampleRate) noexcept
+    {
+        return clampValue (multiplier * baseRate, 0.001, maxRate) / sampleRate;
+    }
+
     /** Moves an LFO's phase on by an increment; on a wrap, Sample & Hold draws its next value
         and Smooth Random its next segment end. Returns the phase before the move. */
     forcedinline double stepLfoPhase (double& phase, double increment, int wave, float& held,
@@ -225,12 +250,11 @@ double advanceLfoPhase (double sampleRate, double bpm, double& phase, bool sync,
         ready = true;
     }
 
-    const auto baseRate = sync ? 1.0 / std::max (divisionToSeconds (division, bpm), 0.001)
-                               : (double) rateHz;
-    const auto multiplier = rateMod == 0.0f ? 1.0 : std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
-    const auto effective = clampValue (multiplier * baseRate, 0.001, std::min (0.499 * sampleRate, 22000.0));
+    const auto multiplier = rateMod == 0.0f ? 1.0 : lfoRateMultiplier (rateMod);
+    const auto increment = lfoPhaseIncrement (baseLfoRate (sync, division, rateHz, bpm), multiplier,
+                                              maxLfoRateAt (sampleRate), sampleRate);
 
-    return stepLfoPhase (phase, effective / sampleRate, wave, held, smoothFrom, smoothTo, randomState);
+    return stepLfoPhase (phase, increment, wave, held, smoothFrom, smoothTo, randomState);
 }
 
 //==============================================================================
@@ -238,7 +262,7 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
 {
     plan.enabled = s.mewlarkModeEnabled;
     plan.sampleRate = sampleRate;
-    plan.maxLfoRate = std::min (0.499 * sampleRate, 22000.0);
+    plan.maxLfoRate = maxLfoRateAt (sampleRate);
 
     plan.envelopeMode = s.modEnvMode;
     plan.envelopeAttack = s.modEnvAttackSync ? std::max (divisionToSeconds (s.modEnvAttackDivision, bpm), 0.001)
@@ -265,9 +289,8 @@ void prepareModulationPlan (ModulationPlan& plan, const ParameterSnapshot& s, do
     {
         const auto& lfo = lfos[n];
         auto& p = plan.lfos[n];
-        p.baseRate = lfo.sync ? 1.0 / std::max (divisionToSeconds (lfo.division, bpm), 0.001)
-                              : (double) lfo.rate;
-        p.steadyIncrement = clampValue (p.baseRate, 0.001, plan.maxLfoRate) / sampleRate;
+        p.baseRate = baseLfoRate (lfo.sync, lfo.division, lfo.rate, bpm);
+        p.steadyIncrement = lfoPhaseIncrement (p.baseRate, 1.0, plan.maxLfoRate, sampleRate);
         p.phaseOffset = (double) lfo.phase / 360.0;
         p.wave = lfo.wave;
         p.depth = lfo.depth;
@@ -352,10 +375,10 @@ float* tickModulation (const ModulationPlan& plan, ModulationState& state, float
             if (rateMod != state.lfoRateModInputs[n])
             {
                 state.lfoRateModInputs[n] = rateMod;
-                state.lfoRateMultipliers[n] = std::exp2 (4.0 * (double) clampValue (rateMod, -1.0f, 1.0f));
+                state.lfoRateMultipliers[n] = lfoRateMultiplier (rateMod);
             }
 
-            increment = clampValue (state.lfoRateMultipliers[n] * lfo.baseRate, 0.001, plan.maxLfoRate) / plan.sampleRate;
+            increment = lfoPhaseIncrement (lfo.baseRate, state.lfoRateMultipliers[n], plan.maxLfoRate, plan.sampleRate);
         }
 
         const auto phase = stepLfoPhase (state.lfoPhases[n], increment, lfo.wave, state.lfoHeldValues[n],

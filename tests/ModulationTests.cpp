@@ -224,15 +224,21 @@ TEST (Modulation, SyncedEnvelopeTimesUseTheTempo)
 //==============================================================================
 TEST (Modulation, LfoRateLimits)
 {
+    // mod is the rate modulation reaching the LFO: the tick sums it from its sources and the
+    // multiplier takes it clamped to -1..1.
     struct Case { double rate; bool sync; int division; float hz; float mod; double expectedHz; };
     const Case cases[] = {
         { 44100.0, false, 0, 22000.0f, 0.0f,  22000.0 },
         { 32000.0, false, 0, 22000.0f, 0.0f,  15968.0 },       // 0.499 x rate
+        { 32000.0, false, 0, 2000.0f,  1.0f,  15968.0 },       // the same limit after x16
         { 96000.0, false, 0, 22000.0f, 1.0f,  22000.0 },       // never above 22 kHz
         { 48000.0, false, 0, 0.5f,     1.0f,  8.0 },           // x16
         { 48000.0, false, 0, 0.5f,     3.0f,  8.0 },           // modulation clamped to 1
         { 48000.0, false, 0, 0.5f,    -1.0f,  0.03125 },       // /16
+        { 48000.0, false, 0, 0.5f,    -2.5f,  0.03125 },       // modulation clamped to -1
+        { 48000.0, false, 0, 0.5f,     0.5f,  2.0 },           // x4
         { 48000.0, false, 0, 0.02f,   -1.0f,  0.00125 },
+        { 48000.0, false, 0, 0.01f,   -1.0f,  0.001 },         // at least 1 mHz after /16
         { 48000.0, false, 0, 0.0001f,  0.0f,  0.001 },         // at least 1 mHz
         { 48000.0, true,  6, 99.0f,    0.0f,  2.0 },           // 1/4 at 120 BPM
         { 48000.0, true, 19, 99.0f,    0.5f,  128.0 },         // 1/64 (32 Hz) x 4
@@ -240,16 +246,50 @@ TEST (Modulation, LfoRateLimits)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.hz << " Hz at " << c.rate);
-        double phase = 0.0;
-        float held = 0.0f, from = 0.0f, to = 0.0f;
-        bool ready = false;
-        uint32_t seed = modRandomSeed;
-        const auto old = advanceLfoPhase (c.rate, 120.0, phase, c.sync, c.division, c.hz, c.mod, 0,
-                                          held, from, to, ready, seed);
-        EXPECT_EQ (old, 0.0);
-        EXPECT_NEAR (phase, c.expectedHz / c.rate, 1.0e-12);
-        EXPECT_EQ (seed, modRandomSeed);   // sine draws nothing
+        SCOPED_TRACE (testing::Message() << c.hz << " Hz at " << c.rate << ", modulation " << c.mod);
+        const auto expectedStep = c.expectedHz / c.rate;
+
+        // The free function.
+        {
+            double phase = 0.0;
+            float held = 0.0f, from = 0.0f, to = 0.0f;
+            bool ready = false;
+            uint32_t seed = modRandomSeed;
+            const auto old = advanceLfoPhase (c.rate, 120.0, phase, c.sync, c.division, c.hz, c.mod, 0,
+                                              held, from, to, ready, seed);
+            EXPECT_EQ (old, 0.0);
+            EXPECT_NEAR (phase, expectedStep, 1.0e-12);
+            EXPECT_EQ (seed, modRandomSeed);   // sine draws nothing
+        }
+
+        // The tick: LFO 1 at the case's rate, its modulation from the step pattern ("Pulse",
+        // +depth on its first steps) and from the square waves of LFOs 2 and 3 (+depth from
+        // phase 0), each source within -1..1. The LFOs act on the next tick, so the second
+        // tick is the one measured.
+        auto s = mewlarkSnapshot();
+        s.lfo1Rate = c.hz;
+        s.lfo1Sync = c.sync;
+        s.lfo1Division = c.division;
+        s.stepSync = false;
+        s.stepRate = 0.1f;
+        s.stepPattern = 3;
+        s.stepTarget = modTargetLfo1Rate;
+        s.stepDepth = std::clamp (c.mod, -1.0f, 1.0f);
+        s.lfo2Wave = s.lfo3Wave = 3;
+        s.lfo2Target = s.lfo3Target = modTargetLfo1Rate;
+        s.lfo2Depth = std::clamp (c.mod - s.stepDepth, -1.0f, 1.0f);
+        s.lfo3Depth = c.mod - s.stepDepth - s.lfo2Depth;
+
+        ModulationState state;
+        ModulationTargets targets {};
+        tickModulation (s, state, c.rate, 120.0, targets);
+        const auto before = state.lfoPhases[0];
+        tickModulation (s, state, c.rate, 120.0, targets);
+
+        auto step = state.lfoPhases[0] - before;
+        if (step < 0.0)
+            step += 1.0;
+        EXPECT_NEAR (step, expectedStep, 1.0e-12);
     }
 }
 
@@ -336,6 +376,17 @@ TEST (Modulation, TargetsClampAtEachAddition)
     s.stepDepth = -0.8f;
     tickModulation (s, state, 48000.0, 120.0, targets);
     EXPECT_NEAR (targets[1], 0.2f, 1.0e-6f);   // clamped to 1 before the step's -0.8
+
+    // Target indexes beyond the list land on its ends, in the tick as in addToTarget.
+    resetModulationState (state);
+    s.stepDepth = 0.0f;
+    s.lfo1Target = -5;
+    s.lfo2Target = 40;
+    s.lfo2Depth = -2.0f;
+    tickModulation (s, state, 48000.0, 120.0, targets);
+    EXPECT_EQ (targets[0], 0.8f);
+    EXPECT_EQ (targets[numModTargets - 1], -1.0f);
+    EXPECT_EQ (targets[1], 0.0f);
 
     ModulationTargets direct {};
     addToTarget (direct, -5, 0.3f);
