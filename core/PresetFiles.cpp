@@ -42,20 +42,7 @@ namespace
     // True when the document type declaration names anything outside the document.
     bool declaresExternalEntities (const juce::String& text)
     {
-        const auto start = text.indexOf ("<!DOCTYPE");
-        if (start < 0)
-            return false;
-
-        // The declaration runs to the '>' after its internal subset, if it has one.
-        auto end = text.indexOfChar (start, '>');
-        const auto open = text.indexOfChar (start, '[');
-        if (open >= 0 && (end < 0 || open < end))
-        {
-            const auto close = text.indexOfChar (open, ']');
-            end = close < 0 ? -1 : text.indexOfChar (close, '>');
-        }
-
-        const auto declaration = end < 0 ? text.substring (start) : text.substring (start, end + 1);
+        const auto declaration = findDocumentTypeDeclaration (text);
         return declaration.contains ("SYSTEM") || declaration.contains ("PUBLIC");
     }
 }

@@ -1,5 +1,6 @@
 #include "UntrustedXml.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -13,6 +14,65 @@ namespace
                 return i + n;
         return length;
     }
+
+    /** The length of a document type declaration at the start of the text, to just past the
+        ">" that closes it, or the whole text. Two readings are taken and the longer one wins,
+        so that the guard always sees at least what any reader takes as the declaration: XML
+        closes it at the first ">" outside quotes and outside its internal subset in brackets
+        (a bare declaration has none, so that is its first ">" outside quotes); the
+        framework's parser closes it where its count of "<" and ">" comes back to zero,
+        quotes or not. */
+    size_t documentTypeLength (const char* text, size_t length)
+    {
+        size_t xmlEnd = length;
+        char quote = 0;
+        bool subset = false;
+        for (size_t i = 2; i < length; ++i)
+        {
+            const char c = text[i];
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '[')
+                subset = true;
+            else if (c == ']')
+                subset = false;
+            else if (c == '>' && ! subset)
+            {
+                xmlEnd = i + 1;
+                break;
+            }
+        }
+
+        size_t parserEnd = length;
+        int open = 1;
+        for (size_t i = 1; i < length; ++i)
+        {
+            if (text[i] == '<')
+                ++open;
+            else if (text[i] == '>' && --open == 0)
+            {
+                parserEnd = i + 1;
+                break;
+            }
+        }
+
+        return std::max (xmlEnd, parserEnd);
+    }
+}
+
+juce::String findDocumentTypeDeclaration (const juce::String& xmlText)
+{
+    const auto start = xmlText.indexOfIgnoreCase ("<!DOCTYPE");
+    if (start < 0)
+        return {};
+
+    // The markup that matters is ASCII: work on the UTF-8 bytes from the declaration on.
+    const auto tail = xmlText.substring (start);
+    const char* text = tail.toRawUTF8();
+    const auto length = std::strlen (text);
+    return juce::String::fromUTF8 (text, (int) documentTypeLength (text, length));
 }
 
 bool isXmlNestingWithin (const juce::String& xmlText, int maximumDepth)
@@ -95,13 +155,17 @@ bool isXmlParseWorkBounded (const juce::String& xmlText)
 
 bool isDocumentTypeExpansionBounded (const juce::String& text)
 {
-    const auto start = text.indexOfIgnoreCase ("<!DOCTYPE");
-    if (start < 0)
+    const auto declaration = findDocumentTypeDeclaration (text);
+    if (declaration.isEmpty())
         return true;
+
+    // A document has one declaration, before its root; a second one would be the one the
+    // parser reads behind a harmless first one in a comment.
+    if (text.indexOfIgnoreCase (text.indexOfIgnoreCase ("<!DOCTYPE") + 1, "<!DOCTYPE") >= 0)
+        return false;
 
     // With no reference inside the declaration (no entity made of other entities), every
     // reference expands to at most the whole declaration.
-    const auto declaration = text.substring (start).upToFirstOccurrenceOf ("]>", true, false);
     if (declaration.containsChar ('&') || declaration.containsChar ('%'))
         return false;
 

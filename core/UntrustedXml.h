@@ -23,12 +23,18 @@ constexpr double maxUntrustedEntityExpansion = 1.0e7;
     mistaken for markup. */
 bool isXmlNestingWithin (const juce::String& text, int maximumDepth = maxUntrustedXmlDepth);
 
+/** The text's document type declaration, from its "<!DOCTYPE" (in any letter case) to the
+    ">" that closes it: for a bare declaration the first ">" outside quotes, with an internal
+    subset the first one after it; never less than the framework's parser reads as the
+    declaration, and the rest of the text when nothing closes it. Empty without one. */
+juce::String findDocumentTypeDeclaration (const juce::String& text);
+
 /** True when references times length stay within maxUntrustedXmlEntityWork. */
 bool isXmlParseWorkBounded (const juce::String& text);
 
-/** True without a document type declaration, or with a short one that has no references of
-    its own and whose references cannot expand beyond maxUntrustedEntityExpansion characters
-    in all. */
+/** True without a document type declaration, or with one short declaration that has no
+    references of its own and whose references cannot expand beyond
+    maxUntrustedEntityExpansion characters in all. A second declaration is refused. */
 bool isDocumentTypeExpansionBounded (const juce::String& text);
 
 /** Parses outside XML text. Refuses text nested deeper than maxUntrustedXmlDepth and text

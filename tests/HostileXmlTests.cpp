@@ -68,6 +68,57 @@ TEST (HostileXml, DocumentTypeDeclarationsAreRefused)
     EXPECT_EQ (parseUntrustedXml (dtd + "<R a=\"&l9;\"/>", true), nullptr);
 }
 
+TEST (HostileXml, DocumentTypeDeclarationEndsWhereEveryReaderEndsIt)
+{
+    const juce::String root = "<R a=\"&amp;\">" + juce::String::repeatedString ("<P v=\"1\"/>", 200) + "</R>";
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        juce::String declaration;
+    };
+    const Case cases[] = {
+        { "none", root, {} },
+        { "bare", "<?xml version=\"1.0\"?><!DOCTYPE R>" + root, "<!DOCTYPE R>" },
+        { "bareLowerCase", "<!doctype R >" + root, "<!doctype R >" },
+        { "quotedAngle", "<!DOCTYPE R SYSTEM \"a>b\">" + root, "<!DOCTYPE R SYSTEM \"a>b\">" },
+        { "subset", "<!DOCTYPE R [<!ENTITY e \"x\">]>" + root, "<!DOCTYPE R [<!ENTITY e \"x\">]>" },
+        { "subsetQuotesItsEnd", "<!DOCTYPE R [<!ENTITY e \"]>\"><!ENTITY f \"y\">]>" + root,
+          "<!DOCTYPE R [<!ENTITY e \"]>\"><!ENTITY f \"y\">]>" },
+        // The framework's parser counts "<" and ">", quoted or not, and so reads past the XML
+        // end here: up to a stray ">", or to the end of the text.
+        { "parserReadsOn", "<!DOCTYPE R [<!ENTITY e \"<\">]> <!-- > --><R/>", "<!DOCTYPE R [<!ENTITY e \"<\">]> <!-- > -->" },
+        { "parserReadsToTheEnd", "<!DOCTYPE R [<!ENTITY e \"<\">]><R>x</R>", "<!DOCTYPE R [<!ENTITY e \"<\">]><R>x</R>" },
+        { "unclosed", "<!DOCTYPE R [<!ENTITY e \"x\">" + root, "<!DOCTYPE R [<!ENTITY e \"x\">" + root },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (findDocumentTypeDeclaration (c.text), c.declaration) << c.name;
+}
+
+TEST (HostileXml, AllowedDocumentTypesStayBoundedWhereverTheyHide)
+{
+    const auto bomb = hostile::nestedEntityDoctype ("R");
+    const juce::String use = "<R a=\"&l9;\"/>";
+
+    const juce::String refused[] = {
+        bomb + use,
+        // A harmless declaration in a comment in front of the one the parser reads.
+        "<!-- <!DOCTYPE R> -->" + bomb + use,
+        "<?xml version=\"1.0\"?><!-- <!doctype x ]> -->\n" + bomb + use,
+        "<?p <!DOCTYPE R>?>" + bomb + use,
+    };
+    for (const auto& text : refused)
+        EXPECT_EQ (parseUntrustedXml (text, true), nullptr) << text.substring (0, 60);
+
+    // A bare declaration before a long document full of escapes is harmless.
+    const auto bare = "<!DOCTYPE R>" + juce::String ("<R a=\"&lt;&amp;\">") + juce::String::repeatedString ("<P v=\"&amp;\"/>", 500) + "</R>";
+    auto xml = parseUntrustedXml (bare, true);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("a"), "<&");
+    EXPECT_EQ (xml->getNumChildElements(), 500);
+}
+
 TEST (HostileXml, TextFullOfReferencesIsRefusedButOurOwnStateIsNot)
 {
     // 200000 references in a 1.2 MB attribute: minutes of parsing.

@@ -2,6 +2,7 @@
 
 #include "StateTestHelpers.h"
 #include "PresetFiles.h"
+#include "UntrustedXml.h"
 #include "PresetFolders.h"
 #include "ScoreTokens.h"
 #include "ParameterLayout.h"
@@ -287,6 +288,40 @@ TEST_F (PresetFiles, AnXxePresetLoadsNothing)
                                        "<PARAM id=\"startPitch\" value=\"9\"/></PARAMETERS>\n"));
     EXPECT_FALSE (p->loadPresetFile (file));
     EXPECT_TRUE (Observed::of (*p) == before);
+}
+
+TEST_F (PresetFiles, AFullBasePresetWithABareDocumentTypeLoads)
+{
+    // A saved base preset names every parameter: the text after the declaration runs far
+    // beyond the declaration's length limit, and an escaped character adds a reference.
+    auto saver = makeEdition (Ed::base);
+    set (*saver, "startPitch", 7.0f);
+    set (*saver, "releaseCurve", 0.5f);
+    ASSERT_TRUE (saver->savePresetFile (workFolder().getChildFile ("Saved")));
+    const auto saved = workFolder().getChildFile ("Saved.qbolt").loadFileAsString();
+    ASSERT_GT (saved.length(), 4 * maxUntrustedDocumentTypeLength);
+
+    const auto declarationEnd = saved.indexOf ("?>") + 2;
+    const auto withProlog = [&] (const juce::String& doctype)
+    {
+        return saved.substring (0, declarationEnd) + "\r\n" + doctype + saved.substring (declarationEnd);
+    };
+
+    const juce::String texts[] = {
+        withProlog ("<!DOCTYPE PARAMETERS>"),
+        withProlog ("<!DOCTYPE PARAMETERS>").replace ("product=\"Quibolt\"", "product=\"Quibolt\" note=\"R&amp;B\""),
+        withProlog ("<!DOCTYPE PARAMETERS >").replace ("\r\n", "\n"),
+    };
+
+    for (const auto& text : texts)
+    {
+        auto p = makeEdition (Ed::base);
+        const auto file = workFolder().getChildFile ("Bare.qbolt");
+        ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+        ASSERT_TRUE (p->loadPresetFile (file)) << text.substring (0, 120);
+        EXPECT_EQ (value (*p, "startPitch"), 7.0f);
+        EXPECT_NEAR (value (*p, "releaseCurve"), 0.5f, 1e-6f);
+    }
 }
 
 TEST_F (PresetFiles, SavedPresetsLoadBackInTheirEdition)
