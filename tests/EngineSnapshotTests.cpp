@@ -128,6 +128,8 @@ TEST (ParameterSnapshot, ClampsAndRoundsToTheEngineRanges)
         floatCase ("endPitch", -90.0f, -90.0f, &S::endPitch),
         floatCase ("dropTime", 40.0f, 40.0f, &S::dropTimeSeconds),
         floatCase ("curve", 3.0f, 1.0f, &S::curve),
+        floatCase ("attackCurve", 0.4f, 0.4f, &S::attackCurve),
+        floatCase ("releaseCurve", -3.0f, -1.0f, &S::releaseCurve),
         floatCase ("limiterAmount", -1.0f, 0.0f, &S::limiterAmount),
         floatCase ("delayFeedback", 1.0f, 0.95f, &S::delayFeedback),
         floatCase ("filterCutoff", 5.0f, 20.0f, &S::filterCutoff),

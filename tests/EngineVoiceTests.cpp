@@ -3,6 +3,7 @@
 #include "DropVoice.h"
 #include "ParameterSnapshot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -252,6 +253,49 @@ TEST (DropVoice, EnvelopeEdges)
         loudest = std::max (loudest, std::abs (renderVoiceSample (voice, s, zeroTargets, rate, nullptr)));
     EXPECT_LE (loudest, ceiling + 1e-6);
     EXPECT_GT (loudest, 0.5 * ceiling);
+}
+
+TEST (DropVoice, AttackAndReleaseFollowTheirOwnCurves)
+{
+    // A steady sine through the whole drop: every sample is 0.88 x min (a, r) x sin, with the
+    // attack shaped only by the attack curve and the release only by the release curve.
+    const double rate = 48000.0;
+    const double seconds = 1.0, attack = 0.25, release = 0.4;
+
+    const auto reference = [] (double x, double c)
+    {
+        const auto y = 0.5 - 0.5 * std::cos (pi * std::clamp (x, 0.0, 1.0));
+        return std::pow (y, std::exp2 (2.5 * c));
+    };
+
+    const std::pair<float, float> curves[] = { { 0.0f, 1.0f }, { 1.0f, 0.0f }, { -1.0f, 0.5f }, { 0.5f, -1.0f } };
+    for (auto [attackCurve, releaseCurve] : curves)
+    {
+        SCOPED_TRACE (testing::Message() << "attack curve " << attackCurve << ", release curve " << releaseCurve);
+        auto s = dropSnapshot (0.0f, 0.0f, 1, (float) seconds, rate);
+        s.attackTime = (float) attack;
+        s.releaseTime = (float) release;
+        s.attackCurve = attackCurve;
+        s.releaseCurve = releaseCurve;
+
+        DropVoice voice;
+        startDropVoice (voice, 69, 1.0f, 0, false, 1);
+        for (int64_t n = 0; voice.active; ++n)
+        {
+            const auto t = (double) n / rate;
+            const auto x = t / attack, y = (seconds - t) / release;
+            const auto expected = 0.88 * std::min (reference (x, attackCurve), reference (y, releaseCurve))
+                                * std::sin (2.0 * pi * voice.phase);
+            const auto out = renderVoiceSample (voice, s, zeroTargets, rate, nullptr);
+
+            // At the very ends the raised cosine is 1 - cos of almost 0, which single precision
+            // resolves only to about 1e-7; a negative curve's small power magnifies that.
+            if (x > 0.01 && y > 0.01)
+            {
+                ASSERT_NEAR (out, expected, 2e-5) << n;
+            }
+        }
+    }
 }
 
 TEST (DropVoice, ReleaseIsAHalfCosineOfItsLength)

@@ -76,6 +76,9 @@ TEST (PresetFileReading, ExternalEntitiesAreNeverFetched)
         "<PARAMETERS><PARAM id=\"startPitch\" value=\"1\"/></PARAMETERS>\n",
         "<?xml version=\"1.0\"?>\n<!DOCTYPE PARAMETERS [ <!ENTITY % p PUBLIC \"x\" \"" + entityPath + "\"> %p; ]>\n"
         "<PARAMETERS/>\n",
+        // A general entity with a public identifier, no parameter entity in sight.
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE PARAMETERS [<!ENTITY x PUBLIC \"x\" \"file://" + entityPath + "\">]>\n"
+        "<PARAMETERS product=\"&x;\"><PARAM id=\"startPitch\" value=\"1\"/></PARAMETERS>\n",
     };
 
     for (const auto& text : attacks)
