@@ -424,3 +424,66 @@ TEST (BlockDriver, PreparationFloorsTheRate)
     p.prepareToPlay (96000.0, 512);
     EXPECT_EQ (p.getCurrentSampleRate(), 96000.0);
 }
+
+TEST (BlockDriver, AStoredWaveformPlaysWhatItsEditionAllows)
+{
+    // The voice takes its waveform from the parameter at the note-on: in the base edition a
+    // stored cat waveform (10..29) plays the last oscillator shape, "Harmonic 3".
+    const auto play = [] (bool mewlark, float waveform)
+    {
+        QuiboltAudioProcessor p;
+        if (mewlark)
+            p.switchMewlarkMode (true);
+        prepareSineDrop (p, 48000.0);
+        setParameter (p, "waveform", waveform);
+        return renderBlocks (p, 2, 512, 40, noteOnAt (0, 60))[0];
+    };
+
+    struct Case { bool mewlark; float stored; float reference; bool same; };
+    const Case cases[] = {
+        { false, 12.0f, 9.0f, true },
+        { false, 29.0f, 9.0f, true },
+        { false, 8.0f, 9.0f, false },
+        { true, 12.0f, 9.0f, false },   // the Mewlark edition plays the cat row
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto stored = play (c.mewlark, c.stored);
+        EXPECT_FALSE (allZero (stored));
+        EXPECT_EQ (stored == play (c.mewlark, c.reference), c.same)
+            << (c.mewlark ? "Mewlark" : "base") << " edition, waveform " << c.stored;
+    }
+}
+
+TEST (BlockDriver, ChangingTheWaveformDuringADropChangesOnlyTheNextNote)
+{
+    struct Case { bool mewlark; float first; float second; };
+    const Case cases[] = { { false, 0.0f, 2.0f }, { true, 10.0f, 15.0f }, { true, 3.0f, 11.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.mewlark ? "Mewlark" : "base") << ": " << c.first << " to " << c.second);
+        QuiboltAudioProcessor changed, steady;
+        for (auto* p : { &changed, &steady })
+        {
+            if (c.mewlark)
+                p->switchMewlarkMode (true);
+            prepareSineDrop (*p, 48000.0, 2.0f);
+            setParameter (*p, "waveform", c.first);
+        }
+
+        EXPECT_EQ (renderBlocks (changed, 2, 512, 8, noteOnAt (0, 60)), renderBlocks (steady, 2, 512, 8, noteOnAt (0, 60)));
+
+        // The drop that sounds keeps its waveform to its end.
+        setParameter (changed, "waveform", c.second);
+        const auto during = renderBlocks (changed, 2, 512, 40);
+        EXPECT_FALSE (allZero (during[0]));
+        EXPECT_EQ (during, renderBlocks (steady, 2, 512, 40));
+
+        // The next note takes the new one.
+        EXPECT_NE (renderBlocks (changed, 2, 512, 8, noteOnAt (0, 60)), renderBlocks (steady, 2, 512, 8, noteOnAt (0, 60)));
+        EXPECT_EQ (ProcessorTestAccess::currentVoice (changed).waveform, (int) c.second);
+        EXPECT_EQ (ProcessorTestAccess::tailVoice (changed).waveform, (int) c.first);
+    }
+}
