@@ -1,0 +1,314 @@
+#include "EditorPaint.h"
+
+#include "QuibPalette.h"
+
+#include <cmath>
+
+namespace
+{
+    /** x mod m into 0..m-1 for m > 0. */
+    int positiveModulo (int x, int m) noexcept
+    {
+        const int r = x % m;
+        return r < 0 ? r + m : r;
+    }
+
+    float wrapHue (float h) noexcept
+    {
+        const float r = std::fmod (h, 1.0f);
+        return r < 0.0f ? r + 1.0f : r;
+    }
+
+    juce::Colour hsv (float h, float s, float v, int alpha)
+    {
+        return juce::Colour (h, s, v, (juce::uint8) juce::jlimit (0, 255, alpha));
+    }
+}
+
+//==============================================================================
+void drawImageCover (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float opacity)
+{
+    if (! image.isValid() || opacity <= 0.0001f || area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+
+    const int iw = image.getWidth(), ih = image.getHeight();
+    const double aspect = area.getWidth() / (double) area.getHeight();
+
+    // A crop of at least one pixel each way, so an extreme aspect never divides by zero.
+    juce::Rectangle<int> crop;
+    if (iw / (double) ih > aspect)
+    {
+        const int cw = juce::jlimit (1, iw, juce::roundToInt (ih * aspect));
+        crop = { (iw - cw) / 2, 0, cw, ih };
+    }
+    else
+    {
+        const int ch = juce::jlimit (1, ih, juce::roundToInt (iw / aspect));
+        crop = { 0, (ih - ch) / 2, iw, ch };
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    if (g.clipRegionIntersects (area))
+        g.drawImageTransformed (image.getClippedImage (crop),
+                                juce::AffineTransform::scale ((float) area.getWidth() / (float) crop.getWidth(),
+                                                              (float) area.getHeight() / (float) crop.getHeight())
+                                    .translated ((float) area.getX(), (float) area.getY()));
+}
+
+void paintVignetteAndFrames (juce::Graphics& g, int width, int height)
+{
+    const auto w = (float) width, h = (float) height;
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.5f * w, 0.4f * h,
+                                             juce::Colours::black.withAlpha ((juce::uint8) 128), 0.0f, h, true));
+    g.fillRect (0, 0, width, height);
+
+    g.setColour (QuibPalette::secondaryAccentColour.withAlpha ((juce::uint8) 87));
+    g.drawRect (1, 1, juce::jmax (0, width - 2), juce::jmax (0, height - 2), 1);
+    g.setColour (QuibPalette::accentColour.withAlpha ((juce::uint8) 51));
+    g.drawRect (3, 3, juce::jmax (0, width - 6), juce::jmax (0, height - 6), 1);
+}
+
+//==============================================================================
+void EditorBackdrop::setImages (juce::Image base, juce::Image mewlark, juce::Image torvex)
+{
+    baseBackground = std::move (base);
+    mewlarkBackground = std::move (mewlark);
+    torvexBackground = std::move (torvex);
+    clearCache();
+}
+
+void EditorBackdrop::clearCache()
+{
+    cacheSize = {};
+    cacheScale = 0.0f;
+    scaledBase = scaledMewlark = scaledTorvex = frameLayer = staticLayer = juce::Image();
+    staticMix = -1.0f;
+}
+
+void EditorBackdrop::prepareCache (int width, int height, float scale)
+{
+    if (cacheSize == juce::Point<int> (width, height) && juce::approximatelyEqual (cacheScale, scale))
+        return;
+    clearCache();
+    cacheSize = { width, height };
+    cacheScale = scale;
+}
+
+const juce::Image& EditorBackdrop::scaled (juce::Image& cache, const juce::Image& source)
+{
+    if (! cache.isValid() && source.isValid())
+    {
+        const int pw = juce::jmax (1, juce::roundToInt ((float) cacheSize.x * cacheScale));
+        const int ph = juce::jmax (1, juce::roundToInt ((float) cacheSize.y * cacheScale));
+        cache = juce::Image (juce::Image::RGB, pw, ph, true, juce::SoftwareImageType());
+        juce::Graphics g (cache);
+        drawImageCover (g, source, { 0, 0, pw, ph }, 1.0f);
+    }
+    return cache;
+}
+
+const juce::Image& EditorBackdrop::getFrameLayer (int width, int height)
+{
+    if (! frameLayer.isValid())
+    {
+        frameLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * cacheScale)),
+                                  juce::jmax (1, juce::roundToInt ((float) height * cacheScale)), true,
+                                  juce::SoftwareImageType());
+        juce::Graphics g (frameLayer);
+        g.addTransform (juce::AffineTransform::scale (cacheScale));
+        paintVignetteAndFrames (g, width, height);
+    }
+    return frameLayer;
+}
+
+const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float mix, bool withFrames)
+{
+    if (staticLayer.isValid() && juce::approximatelyEqual (staticMix, mix) && staticHasFrames == withFrames)
+        return staticLayer;
+
+    const int pw = juce::jmax (1, juce::roundToInt ((float) width * cacheScale));
+    const int ph = juce::jmax (1, juce::roundToInt ((float) height * cacheScale));
+    if (! staticLayer.isValid())
+        staticLayer = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+
+    juce::Graphics g (staticLayer);
+    g.fillAll (backdropFillColour);
+
+    const float baseOpacity = 1.0f - mix, mewlarkOpacity = mix;
+    if (baseOpacity > 0.0001f && baseBackground.isValid())
+    {
+        g.setOpacity (juce::jmin (1.0f, baseOpacity));
+        g.drawImageAt (scaled (scaledBase, baseBackground), 0, 0);
+    }
+    if (mewlarkOpacity > 0.0001f && mewlarkBackground.isValid())
+    {
+        g.setOpacity (juce::jmin (1.0f, mewlarkOpacity));
+        g.drawImageAt (scaled (scaledMewlark, mewlarkBackground), 0, 0);
+    }
+    g.setOpacity (1.0f);
+
+    if (withFrames)
+        g.drawImageAt (getFrameLayer (width, height), 0, 0);
+
+    staticMix = mix;
+    staticHasFrames = withFrames;
+    return staticLayer;
+}
+
+void EditorBackdrop::drawLayer (juce::Graphics& g, const juce::Image& layer, float opacity) const
+{
+    if (! layer.isValid())
+        return;
+    g.setOpacity (opacity);
+    if (juce::approximatelyEqual (cacheScale, 1.0f))
+        g.drawImageAt (layer, 0, 0);
+    else
+        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / cacheScale));
+    g.setOpacity (1.0f);
+}
+
+void EditorBackdrop::drawScaledAt (juce::Graphics& g, juce::Image& cache, const juce::Image& source, int x, float opacity)
+{
+    if (opacity <= 0.0001f || ! source.isValid())
+        return;
+    const auto& layer = scaled (cache, source);
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    if (juce::approximatelyEqual (cacheScale, 1.0f))
+        g.drawImageAt (layer, x, 0);
+    else
+        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / cacheScale).translated ((float) x, 0.0f));
+    g.setOpacity (1.0f);
+}
+
+//==============================================================================
+void EditorBackdrop::paint (juce::Graphics& g, int width, int height, const BackdropState& state)
+{
+    if (width <= 0 || height <= 0)
+        return;
+
+    prepareCache (width, height, juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor()));
+
+    const bool game = state.gameVisuals();
+    drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, ! game));
+    if (! game)
+        return;
+
+    if (state.altBackgroundMix > 0.001f)
+        drawScaledAt (g, scaledTorvex, torvexBackground, 0, juce::jlimit (0.0f, 1.0f, state.altBackgroundMix));
+
+    if (state.mewlark)
+        paintGlitch (g, width, height, state);
+
+    drawLayer (g, getFrameLayer (width, height));
+
+    if (state.mewlark)
+        paintBeacon (g, width, height, state);
+}
+
+void EditorBackdrop::paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state)
+{
+    const auto& glitch = state.glitch;
+    const int n = glitch.bursts;
+    const float alt = state.altBackgroundMix;
+    const float m = state.exitTransitionActive
+                      ? 1.0f - juce::jlimit (0.0f, 1.0f, (float) state.exitTransitionTicks / 120.0f)
+                      : 1.0f;
+    const float l = juce::jlimit (0.0f, 1.0f, m * glitch.intensity);
+    const float q = std::sin (0.79f * glitch.phase) * (glitch.boosted ? 1.0f : 0.45f);
+
+    // Ghost: the backgrounds again, slightly larger and off centre.
+    const int t = juce::roundToInt ((0.65f * std::abs (q) + 0.35f) * (7.0f * l + 2.0f));
+    if (t > 0)
+    {
+        const juce::Rectangle<int> ghost (juce::roundToInt (5.0f * q * l) - t,
+                                          juce::roundToInt (2.5f * std::cos (0.53f * glitch.phase) * l) - t,
+                                          juce::jmax (0, width + 2 * t), juce::jmax (0, height + 2 * t));
+        const float opacity = 0.085f * l + 0.055f;
+        drawImageCover (g, mewlarkBackground, ghost, (1.0f - alt) * opacity);
+        drawImageCover (g, torvexBackground, ghost, opacity * alt);
+    }
+
+    // Slices: strips of the background shifted sideways.
+    if (n > 0)
+    {
+        const int phaseStep = juce::roundToInt (29.0f * glitch.phase);
+        for (int i = 0; i <= n % 5 + 3; ++i)
+        {
+            const int y = positiveModulo (73 * i + 43 * n + phaseStep, juce::jmax (height, 1));
+            const int h = (n + 2 * i) % 13 + 3;
+            const int magnitude = (5 * n + 11 * i) % 24 + 5;
+            const int shift = i % 2 == 0 ? -magnitude : magnitude;
+
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (0, y, width, h);
+            drawScaledAt (g, scaledMewlark, mewlarkBackground, shift, 0.68f * m * (1.0f - alt));
+            drawScaledAt (g, scaledTorvex, torvexBackground, shift, 0.68f * m * alt);
+        }
+    }
+
+    // Tint, by the spark amount.
+    const float u = (0.15f + (glitch.boosted ? 0.045f : 0.0f)) * m + (glitch.flash > 0 || glitch.hueJumps > 0 ? 0.13f : 0.0f);
+    const float a = juce::jlimit (0.0f, 2.0f, state.sparkAmount);
+    const float saturation = juce::jlimit (0.0f, 1.0f, a <= 1.0f ? 0.47f * a + 0.35f : 0.18f * (a - 1.0f) + 0.82f);
+    g.setColour (hsv (glitch.hue, saturation, 1.0f, juce::roundToInt (255.0f * juce::jlimit (0.0f, 0.34f, u))));
+    g.fillRect (0, 0, width, height);
+
+    if (glitch.flash > 0)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((0.055f * (glitch.flash % 2 != 0 ? 1.0f : 0.5f) + 0.035f) * m));
+        g.fillRect (0, 0, width, height);
+    }
+
+    // Bars.
+    if (n > 0)
+    {
+        for (int i = 0; i <= n % 4 + 2; ++i)
+        {
+            g.setColour (hsv (wrapHue (glitch.hue + 0.22f + 0.13f * (float) i), 0.95f, 1.0f, 43));
+            g.fillRect (0, positiveModulo (71 * i + 37 * n, juce::jmax (height, 1)), width, (n + i) % 7 + 2);
+        }
+    }
+}
+
+void EditorBackdrop::paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state)
+{
+    const float w = (float) width, h = (float) height, hue = state.glitch.hue;
+    const float f = state.exitTransitionActive ? juce::jlimit (0.0f, 1.0f, (float) state.exitTransitionTicks / 60.0f) : 0.0f;
+    const float s = f * f * (3.0f - 2.0f * f);
+
+    const float v = juce::jlimit (0.5f, 2.0f, state.sparkSpeed);
+    const float k = v >= 1.0f ? 1.0f : juce::jlimit (0.0f, 1.0f, 2.0f * (v - 0.5f));
+    if (k <= 0.001f)
+        return;
+
+    const float cx = 0.5f * w + 0.08f * w * s;
+    const float lift = -0.42f * h * s;
+    const float b = 0.235f * h + lift;
+    const float p = b + (0.035f * h + lift - b) * k;
+    const float hw = 0.072f * w * k;
+
+    juce::Path triangle;
+    triangle.addTriangle (cx, p, cx - hw, b, cx + hw, b);
+    g.setGradientFill (juce::ColourGradient (hsv (wrapHue (hue + 0.3f), 0.9f, 0.92f, 245), cx, p,
+                                             hsv (hue, 0.9f, 1.0f, 245), cx, b, false));
+    g.fillPath (triangle);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 194));
+    g.strokePath (triangle, juce::PathStrokeType (1.4f * k, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const float r = (float) (i + 1) / 5.0f;
+        const float top = p + 7.0f * k;
+        const float y = top + (b - 10.0f * k - top) * r;
+        const float z = 0.82f * r * hw;
+        g.setColour (hsv (wrapHue (hue + 0.52f + 0.11f * (float) i), 0.78f, 1.0f, 199));
+        g.drawLine (cx - z, y, cx + z, y + 3.0f * k, 3.0f * k);
+    }
+
+    const float e = juce::jmax (0.018f * w, 8.0f) * k;
+    g.setColour (hsv (wrapHue (hue + 0.62f), 0.72f, 1.0f, 87));
+    g.fillEllipse (cx - e, p - 0.55f * e, 2.0f * e, 2.0f * e);
+    g.setColour (QuibPalette::textColour.withAlpha ((juce::uint8) 245));
+    g.fillEllipse (cx - 0.52f * e, p - 0.08f * e, 1.04f * e, 1.04f * e);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The editor's backdrop: the embedded backgrounds with their crossfades, the game mode's
+// glitch layer and beacon, the vignette and the window frames. The static layers are
+// composed once per window size into a cached opaque image, so an idle repaint of a knob
+// only copies its own area back.
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Draws `image` over `area`, cropped to the area's aspect and centred (the crop that covers
+    the area), at `opacity` clamped to 0..1. Nothing for an invalid image, an opacity of
+    0.0001 or less, or an empty area. */
+void drawImageCover (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float opacity);
+
+/** The game's glitch values for one frame, as the game frame hands them to the game overlay. */
+struct GlitchFrame
+{
+    float hue = 0.0f;
+    float phase = 0.0f;
+    float intensity = 0.0f;
+    int bursts = 0;
+    int flash = 0;
+    int hueJumps = 0;
+    bool boosted = false; // the fast glitch mode
+};
+
+/** Everything the backdrop's picture depends on besides the window size. */
+struct BackdropState
+{
+    float orbPositionMix = 0.0f;       // 0 base background, 1 Mewlark background
+    bool mewlark = false;
+    bool torvexActive = false;
+    bool exitTransitionActive = false;
+    int exitTransitionTicks = 0;
+    float altBackgroundMix = 0.0f;     // the game's third background
+    GlitchFrame glitch;
+    float sparkAmount = 1.0f;          // raw torvexSparkAmount (1 when missing)
+    float sparkSpeed = 1.0f;           // raw torvexSparkSpeed (1 when missing)
+
+    bool gameVisuals() const noexcept { return torvexActive || exitTransitionActive; }
+};
+
+class EditorBackdrop
+{
+public:
+    void setImages (juce::Image base, juce::Image mewlark, juce::Image torvex);
+
+    /** Paints the backdrop of a width x height window. */
+    void paint (juce::Graphics& g, int width, int height, const BackdropState& state);
+
+    /** Drops every cached layer (the next paint composes them again). */
+    void clearCache();
+
+private:
+    juce::Image baseBackground, mewlarkBackground, torvexBackground;
+
+    // The caches, all at the window's size in physical pixels.
+    juce::Point<int> cacheSize;
+    float cacheScale = 0.0f;
+    juce::Image scaledBase, scaledMewlark, scaledTorvex; // each background covering the window
+    juce::Image frameLayer;                              // vignette and frames, transparent
+    juce::Image staticLayer;                             // opaque: fill and backgrounds (and frames outside the game)
+    float staticMix = -1.0f;
+    bool staticHasFrames = false;
+
+    void prepareCache (int width, int height, float scale);
+    const juce::Image& scaled (juce::Image& cache, const juce::Image& source);
+    const juce::Image& getFrameLayer (int width, int height);
+    const juce::Image& getStaticLayer (int width, int height, float mix, bool withFrames);
+    void drawLayer (juce::Graphics& g, const juce::Image& layer, float opacity = 1.0f) const;
+    void drawScaledAt (juce::Graphics& g, juce::Image& cache, const juce::Image& source, int x, float opacity);
+
+    void paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state);
+    static void paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state);
+};
+
+/** The fill under everything. */
+inline const juce::Colour backdropFillColour { 0xff03060fu };
+
+/** Vignette and frames of a width x height window, as the static layer holds them. */
+void paintVignetteAndFrames (juce::Graphics& g, int width, int height);
