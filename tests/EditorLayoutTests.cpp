@@ -166,8 +166,8 @@ TEST (EditorKnobTable, EveryKnobHasOneSlotAndEverySyncedKnobAFlag)
     // Every knob that has a flag parameter is kept in line with it.
     for (int k = 0; k < EditorKnobs::count; ++k)
     {
-        if (*EditorKnobs::table()[(size_t) k].flagId != 0)
-            EXPECT_EQ (unique.count (k), 1u) << "knob " << k << " has a flag the timer never reads";
+        const bool hasFlag = *EditorKnobs::table()[(size_t) k].flagId != 0;
+        EXPECT_EQ (unique.count (k), hasFlag ? 1u : 0u) << "knob " << k;
     }
 }
 
