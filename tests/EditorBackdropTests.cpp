@@ -1,7 +1,7 @@
 // The editor's backdrop painted into images: the cover crop, the cached static layers
 // against a direct drawing, the frames, the crossfade and the game's layers.
 #include "BinaryData.h"
-#include "EditorPaint.h"
+#include "EditorBackdrop.h"
 #include "QuibPalette.h"
 #include "UiTestSupport.h"
 
@@ -63,7 +63,7 @@ namespace
     }
 }
 
-TEST (EditorPaint, DrawImageCoverCropsToTheAreasAspect)
+TEST (EditorBackdrop, DrawImageCoverCropsToTheAreasAspect)
 {
     const auto black = juce::Colours::black;
     const struct
@@ -108,7 +108,7 @@ TEST (EditorPaint, DrawImageCoverCropsToTheAreasAspect)
     }
 }
 
-TEST (EditorPaint, CachedLayersDrawTheSamePictureAsTheDirectPaint)
+TEST (EditorBackdrop, CachedLayersDrawTheSamePictureAsTheDirectPaint)
 {
     const auto base = embedded (BinaryData::QuibBackground_png, BinaryData::QuibBackground_pngSize);
     const auto mewlark = embedded (BinaryData::MewlarkBackground_png, BinaryData::MewlarkBackground_pngSize);
@@ -140,7 +140,7 @@ TEST (EditorPaint, CachedLayersDrawTheSamePictureAsTheDirectPaint)
     }
 }
 
-TEST (EditorPaint, FramesAndVignetteAtFixedPoints)
+TEST (EditorBackdrop, FramesAndVignetteAtFixedPoints)
 {
     EditorBackdrop backdrop; // no backgrounds: the fill under vignette and frames
     const struct { int w, h; float scale; } cases[] { { 705, 354, 1.0f }, { 1410, 708, 1.0f }, { 705, 354, 2.0f } };
@@ -167,7 +167,7 @@ TEST (EditorPaint, FramesAndVignetteAtFixedPoints)
     }
 }
 
-TEST (EditorPaint, BackgroundsCrossfadeAndTheGameAddsItsOwn)
+TEST (EditorBackdrop, BackgroundsCrossfadeAndTheGameAddsItsOwn)
 {
     const auto baseColour = juce::Colour (0xff204080), mewlarkColour = juce::Colour (0xff806020), torvexColour = juce::Colour (0xff10a010);
     EditorBackdrop backdrop;
@@ -205,7 +205,7 @@ TEST (EditorPaint, BackgroundsCrossfadeAndTheGameAddsItsOwn)
     }
 }
 
-TEST (EditorPaint, BeaconShowsWithTheSparkSpeed)
+TEST (EditorBackdrop, BeaconShowsWithTheSparkSpeed)
 {
     EditorBackdrop backdrop;
     backdrop.setImages (solid (juce::Colours::black), solid (juce::Colours::black), {});
@@ -233,7 +233,7 @@ TEST (EditorPaint, BeaconShowsWithTheSparkSpeed)
     EXPECT_LT (paintBackdrop (backdrop, w, h, state).getPixelAt (x, y).getBrightness(), 0.5f);
 }
 
-TEST (EditorPaint, GlitchSlicesAndBarsOnlyWhileBursting)
+TEST (EditorBackdrop, GlitchSlicesAndBarsOnlyWhileBursting)
 {
     EditorBackdrop backdrop;
     backdrop.setImages (solid (juce::Colours::black), bands (64, 32, true), {});

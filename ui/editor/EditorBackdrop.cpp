@@ -1,4 +1,4 @@
-#include "EditorPaint.h"
+#include "EditorBackdrop.h"
 
 #include "QuibPalette.h"
 
