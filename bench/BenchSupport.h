@@ -44,6 +44,19 @@ namespace bench
         reportRealTimeFactor (state, (double) samples / rate);
     }
 
+    /** Times the benchmark's loop around `body` and reports one iteration's share of a 16 ms
+        frame in percent, as "frame_%". */
+    template <typename Body>
+    void runAsFrameShare (benchmark::State& state, Body&& body)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        for (auto _ : state)
+            body();
+        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        if (state.iterations() > 0)
+            state.counters["frame_%"] = seconds / (double) state.iterations() / 0.016 * 100.0;
+    }
+
     /** The benchmarks share one process, and an edition switch writes the mode file: remove
         it so that the next processor starts in the base edition whatever ran before. */
     inline void forgetLastEdition()

@@ -7,18 +7,7 @@
 
 namespace
 {
-    /** Times the benchmark's loop around `body` and reports one iteration's share of a 16 ms
-        frame in percent, as "frame_%". */
-    template <typename Body>
-    void runAsFrameShare (benchmark::State& state, Body&& body)
-    {
-        const auto start = juce::Time::getHighResolutionTicks();
-        for (auto _ : state)
-            body();
-        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
-        if (state.iterations() > 0)
-            state.counters["frame_%"] = seconds / (double) state.iterations() / 0.016 * 100.0;
-    }
+    using bench::runAsFrameShare;
 
     void paintLoop (benchmark::State& state, juce::Component& component)
     {

@@ -1,4 +1,5 @@
 #include "QuiboltAudioProcessor.h"
+#include "QuiboltAudioProcessorEditor.h"
 
 #include "ParameterLayout.h"
 #include "BinaryData.h"
@@ -106,7 +107,7 @@ bool QuiboltAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* QuiboltAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuiboltAudioProcessorEditor (*this);
 }
 
 int QuiboltAudioProcessor::getNumPrograms() { return 1; }

@@ -84,6 +84,8 @@ void EditorBackdrop::clearCache()
     cacheScale = 0.0f;
     scaledBase = scaledMewlark = scaledTorvex = frameLayer = staticLayer = juce::Image();
     staticMix = -1.0f;
+    mewlarkGhosts.clear();
+    torvexGhosts.clear();
 }
 
 void EditorBackdrop::prepareCache (int width, int height, float scale)
@@ -122,9 +124,10 @@ const juce::Image& EditorBackdrop::getFrameLayer (int width, int height)
     return frameLayer;
 }
 
-const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float mix, bool withFrames)
+const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float mix, float alt, bool withFrames)
 {
-    if (staticLayer.isValid() && juce::approximatelyEqual (staticMix, mix) && staticHasFrames == withFrames)
+    if (staticLayer.isValid() && juce::approximatelyEqual (staticMix, mix) && juce::approximatelyEqual (staticAlt, alt)
+        && staticHasFrames == withFrames)
         return staticLayer;
 
     const int pw = juce::jmax (1, juce::roundToInt ((float) width * cacheScale));
@@ -146,12 +149,18 @@ const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float 
         g.setOpacity (juce::jmin (1.0f, mewlarkOpacity));
         g.drawImageAt (scaled (scaledMewlark, mewlarkBackground), 0, 0);
     }
+    if (alt > 0.001f && torvexBackground.isValid())
+    {
+        g.setOpacity (juce::jmin (1.0f, alt));
+        g.drawImageAt (scaled (scaledTorvex, torvexBackground), 0, 0);
+    }
     g.setOpacity (1.0f);
 
     if (withFrames)
         g.drawImageAt (getFrameLayer (width, height), 0, 0);
 
     staticMix = mix;
+    staticAlt = alt;
     staticHasFrames = withFrames;
     return staticLayer;
 }
@@ -165,6 +174,31 @@ void EditorBackdrop::drawLayer (juce::Graphics& g, const juce::Image& layer, flo
         g.drawImageAt (layer, 0, 0);
     else
         g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / cacheScale));
+    g.setOpacity (1.0f);
+}
+
+void EditorBackdrop::drawGhost (juce::Graphics& g, std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
+                                juce::Point<int> origin, int width, int height, float opacity)
+{
+    if (opacity <= 0.0001f || ! source.isValid())
+        return;
+
+    // The background scaled over the grown area once per t; each frame then only moves it.
+    auto& ghost = ghosts[t];
+    if (! ghost.isValid())
+    {
+        const int gw = juce::jmax (1, juce::roundToInt ((float) (width + 2 * t) * cacheScale));
+        const int gh = juce::jmax (1, juce::roundToInt ((float) (height + 2 * t) * cacheScale));
+        ghost = juce::Image (juce::Image::RGB, gw, gh, true, juce::SoftwareImageType());
+        juce::Graphics gg (ghost);
+        drawImageCover (gg, source, { 0, 0, gw, gh }, 1.0f);
+    }
+
+    g.setOpacity (juce::jmin (1.0f, opacity));
+    if (juce::approximatelyEqual (cacheScale, 1.0f))
+        g.drawImageAt (ghost, origin.x, origin.y);
+    else
+        g.drawImageTransformed (ghost, juce::AffineTransform::scale (1.0f / cacheScale).translated (origin.toFloat()));
     g.setOpacity (1.0f);
 }
 
@@ -190,12 +224,14 @@ void EditorBackdrop::paint (juce::Graphics& g, int width, int height, const Back
     prepareCache (width, height, juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor()));
 
     const bool game = state.gameVisuals();
-    drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, ! game));
+    const float alt = game ? juce::jlimit (0.0f, 1.0f, state.altBackgroundMix) : 0.0f;
+    drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, alt, ! game));
     if (! game)
+    {
+        mewlarkGhosts.clear();
+        torvexGhosts.clear();
         return;
-
-    if (state.altBackgroundMix > 0.001f)
-        drawScaledAt (g, scaledTorvex, torvexBackground, 0, juce::jlimit (0.0f, 1.0f, state.altBackgroundMix));
+    }
 
     if (state.mewlark)
         paintGlitch (g, width, height, state);
@@ -221,12 +257,11 @@ void EditorBackdrop::paintGlitch (juce::Graphics& g, int width, int height, cons
     const int t = juce::roundToInt ((0.65f * std::abs (q) + 0.35f) * (7.0f * l + 2.0f));
     if (t > 0)
     {
-        const juce::Rectangle<int> ghost (juce::roundToInt (5.0f * q * l) - t,
-                                          juce::roundToInt (2.5f * std::cos (0.53f * glitch.phase) * l) - t,
-                                          juce::jmax (0, width + 2 * t), juce::jmax (0, height + 2 * t));
+        const juce::Point<int> origin (juce::roundToInt (5.0f * q * l) - t,
+                                       juce::roundToInt (2.5f * std::cos (0.53f * glitch.phase) * l) - t);
         const float opacity = 0.085f * l + 0.055f;
-        drawImageCover (g, mewlarkBackground, ghost, (1.0f - alt) * opacity);
-        drawImageCover (g, torvexBackground, ghost, opacity * alt);
+        drawGhost (g, mewlarkGhosts, mewlarkBackground, t, origin, width, height, (1.0f - alt) * opacity);
+        drawGhost (g, torvexGhosts, torvexBackground, t, origin, width, height, opacity * alt);
     }
 
     // Slices: strips of the background shifted sideways.
@@ -251,14 +286,14 @@ void EditorBackdrop::paintGlitch (juce::Graphics& g, int width, int height, cons
     const float u = (0.15f + (glitch.boosted ? 0.045f : 0.0f)) * m + (glitch.flash > 0 || glitch.hueJumps > 0 ? 0.13f : 0.0f);
     const float a = juce::jlimit (0.0f, 2.0f, state.sparkAmount);
     const float saturation = juce::jlimit (0.0f, 1.0f, a <= 1.0f ? 0.47f * a + 0.35f : 0.18f * (a - 1.0f) + 0.82f);
-    g.setColour (hsv (glitch.hue, saturation, 1.0f, juce::roundToInt (255.0f * juce::jlimit (0.0f, 0.34f, u))));
-    g.fillRect (0, 0, width, height);
+    auto wash = hsv (glitch.hue, saturation, 1.0f, juce::roundToInt (255.0f * juce::jlimit (0.0f, 0.34f, u)));
 
+    // The white flash goes over the tint: one fill of the two colours composed.
     if (glitch.flash > 0)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((0.055f * (glitch.flash % 2 != 0 ? 1.0f : 0.5f) + 0.035f) * m));
-        g.fillRect (0, 0, width, height);
-    }
+        wash = wash.overlaidWith (juce::Colours::white.withAlpha ((0.055f * (glitch.flash % 2 != 0 ? 1.0f : 0.5f) + 0.035f) * m));
+
+    g.setColour (wash);
+    g.fillRect (0, 0, width, height);
 
     // Bars.
     if (n > 0)

@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <map>
+
 /** Draws `image` over `area`, cropped to the area's aspect and centred (the crop that covers
     the area), at `opacity` clamped to 0..1. Nothing for an invalid image, an opacity of
     0.0001 or less, or an empty area. */
@@ -59,16 +61,24 @@ private:
     float cacheScale = 0.0f;
     juce::Image scaledBase, scaledMewlark, scaledTorvex; // each background covering the window
     juce::Image frameLayer;                              // vignette and frames, transparent
-    juce::Image staticLayer;                             // opaque: fill and backgrounds (and frames outside the game)
-    float staticMix = -1.0f;
+    // Opaque: the fill and the backgrounds; outside the game also vignette and frames, in the
+    // game the third background at its level instead (the glitch goes between them).
+    juce::Image staticLayer;
+    float staticMix = -1.0f, staticAlt = -1.0f;
     bool staticHasFrames = false;
+
+    // The glitch layer's ghost: a background covering the window grown by t pixels on every
+    // side, one image per t (1..9) met so far, kept only while the game's visuals run.
+    std::map<int, juce::Image> mewlarkGhosts, torvexGhosts;
 
     void prepareCache (int width, int height, float scale);
     const juce::Image& scaled (juce::Image& cache, const juce::Image& source);
     const juce::Image& getFrameLayer (int width, int height);
-    const juce::Image& getStaticLayer (int width, int height, float mix, bool withFrames);
+    const juce::Image& getStaticLayer (int width, int height, float mix, float alt, bool withFrames);
     void drawLayer (juce::Graphics& g, const juce::Image& layer, float opacity = 1.0f) const;
     void drawScaledAt (juce::Graphics& g, juce::Image& cache, const juce::Image& source, int x, float opacity);
+    void drawGhost (juce::Graphics& g, std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
+                    juce::Point<int> origin, int width, int height, float opacity);
 
     void paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state);
     static void paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state);

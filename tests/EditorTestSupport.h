@@ -1,0 +1,124 @@
+#pragma once
+
+// White-box access to the editor for its tests and benchmarks, and a processor/editor pair
+// set up in one of the three editions.
+
+#include "ModeSetting.h"
+#include "QuiboltAudioProcessor.h"
+#include "QuiboltAudioProcessorEditor.h"
+#include "StateKeys.h"
+
+#include <memory>
+
+struct EditorTestAccess
+{
+    using Editor = QuiboltAudioProcessorEditor;
+
+    static DualModeKnob& knob (Editor& e, int k) { return *e.knobs[(size_t) k]; }
+    static QuibLogo& logo (Editor& e) { return e.logo; }
+    static OrbAudition& orb (Editor& e) { return e.orb; }
+    static QuibMiniDisplay& miniDisplay (Editor& e) { return e.miniDisplay; }
+    static QuibIconButton& panicButton (Editor& e) { return e.panicButton; }
+    static QuibDragButton& dragButton (Editor& e) { return e.dragButton; }
+    static QuibIconButton& previousPageButton (Editor& e) { return e.previousPageButton; }
+    static QuibIconButton& nextPageButton (Editor& e) { return e.nextPageButton; }
+    static QuibIconButton& navLeftButton (Editor& e) { return e.navLeftButton; }
+    static QuibIconButton& navRightButton (Editor& e) { return e.navRightButton; }
+    static QuibAboutOverlay& aboutOverlay (Editor& e) { return e.aboutOverlay; }
+    static QuibSparkOverlay& sparkOverlay (Editor& e) { return e.sparkOverlay; }
+    static QuibTorvexOverlay& torvexOverlay (Editor& e) { return e.torvexOverlay; }
+    static juce::TooltipWindow& tooltipWindow (Editor& e) { return e.tooltipWindow; }
+    static int tooltipDelay (const Editor& e) { return e.tooltipDelayMs; }
+    static QuibPopupLookAndFeel& menuLookAndFeel (Editor& e) { return e.menuLookAndFeel; }
+    static QuibPopupLookAndFeel& compactMenuLookAndFeel (Editor& e) { return e.compactMenuLookAndFeel; }
+    static juce::Label& pageLabel (Editor& e) { return e.pageLabel; }
+    static juce::TextButton& pageMenuButton (Editor& e) { return e.pageMenuButton; }
+    static juce::ComboBox& filterTypeBox (Editor& e) { return e.filterTypeBox; }
+    static juce::ComboBox& micromodSourceBox (Editor& e) { return e.micromodSourceBox; }
+    static juce::TextButton& pingPongButton (Editor& e) { return e.pingPongButton; }
+    static juce::TextButton& delaySyncButton (Editor& e) { return e.delaySyncButton; }
+    static juce::TextButton& dualityButton (Editor& e) { return e.dualityButton; }
+    static juce::TextButton& scoreButton (Editor& e) { return e.scoreButton; }
+    static bool hasFilterTypeAttachment (const Editor& e) { return e.filterTypeAttachment != nullptr; }
+
+    /** One tick of the editor's timer, and its interval. */
+    static void tick (Editor& e) { e.timerCallback(); }
+    static int timerInterval (const Editor& e) { return e.getTimerInterval(); }
+
+    static void syncKnobAltMode (DualModeKnob& knob, const std::atomic<float>* flag) { Editor::syncKnobAltMode (knob, flag); }
+    static void pageMenuResult (Editor& e, const std::vector<int>& pages, int result)
+    {
+        Editor::handlePageMenuResult (&e, pages, result);
+    }
+    static void pageMenuResultAfterClose (const std::vector<int>& pages, int result)
+    {
+        Editor::handlePageMenuResult (nullptr, pages, result);
+    }
+
+    static void seedRandoms (Editor& e, juce::int64 seed)
+    {
+        e.auditionRandom.setSeed (seed);
+        e.editorRandom.setSeed (seed + 1);
+    }
+
+    // Editor state.
+    static int& uiScalePercent (Editor& e) { return e.uiScalePercent; }
+    static int& micromodSource (Editor& e) { return e.micromodSource; }
+    static float& orbPositionMix (Editor& e) { return e.orbPositionMix; }
+    static float& editionCrossfadeTarget (Editor& e) { return e.editionCrossfadeTarget; }
+    static float& knobMewlarkMix (Editor& e) { return e.knobMewlarkMix; }
+    static float& delayStereoMix (Editor& e) { return e.delayStereoMix; }
+    static float& delayStereoState (Editor& e) { return e.delayStereoState; }
+    static bool& delayStereoTransitionActive (Editor& e) { return e.delayStereoTransitionActive; }
+    static bool& sparksEnabled (Editor& e) { return e.sparksEnabled; }
+    static bool& voiceoversEnabled (Editor& e) { return e.voiceoversEnabled; }
+    static bool& scoreboardEnabled (Editor& e) { return e.scoreboardEnabled; }
+    static int& torvexScore (Editor& e) { return e.torvexScore; }
+    static int& displayedScore (Editor& e) { return e.displayedScore; }
+    static int& highScoreEventCount (Editor& e) { return e.highScoreEventCount; }
+    static juce::String& playerName (Editor& e) { return e.playerName; }
+    static bool& torvexActive (Editor& e) { return e.torvexActive; }
+    static bool& altBackgroundLatched (Editor& e) { return e.altBackgroundLatched; }
+    static float& altBackgroundMix (Editor& e) { return e.altBackgroundMix; }
+    static juce::ValueTree& torvexReturnPatch (Editor& e) { return e.torvexReturnPatch; }
+    static int& torvexReturnPageValue (Editor& e) { return e.torvexReturnPageValue; }
+    static bool& torvexReturnSparksValue (Editor& e) { return e.torvexReturnSparksValue; }
+    static bool& dragPending (Editor& e) { return e.dragPending; }
+    static juce::Rectangle<float> titlePill (const Editor& e) { return e.titlePill; }
+
+    /** The glitch frame that paint draws in the game. */
+    static void setGlitch (Editor& e, float hue, float phase, float intensity, int bursts, int flash, int hueJumps, bool fast)
+    {
+        e.glitchHue = hue;
+        e.glitchPhase = phase;
+        e.glitchIntensity = intensity;
+        e.glitchBurstTicks = bursts;
+        e.glitchFlashTicks = flash;
+        e.glitchHueJumps = hueJumps;
+        e.glitchFastMode = fast;
+    }
+    static float glitchIntensity (const Editor& e) { return e.glitchIntensity; }
+    static float glitchTargetHue (const Editor& e) { return e.glitchTargetHue; }
+};
+
+enum class TestEdition
+{
+    quibolt,
+    mewlark,
+    torvex
+};
+
+/** Puts the processor into an edition: Mewlark through the processor's switch, the game mode
+    through its entry (which also sets the state's torvexMode). */
+inline void enterEdition (QuiboltAudioProcessor& processor, TestEdition edition)
+{
+    if (edition != TestEdition::quibolt)
+        processor.switchMewlarkMode (true);
+    if (edition == TestEdition::torvex)
+        processor.enterTorvexMode();
+}
+
+inline juce::ValueTree& stateOf (QuiboltAudioProcessor& processor)
+{
+    return processor.getParameterState().state;
+}

@@ -1,0 +1,32 @@
+// The editor's own painting: the backdrop, then the pill behind the page title. Everything
+// else paints itself.
+#include "QuiboltAudioProcessorEditor.h"
+
+#include "QuibPalette.h"
+
+BackdropState QuiboltAudioProcessorEditor::getBackdropState() const
+{
+    BackdropState s;
+    s.orbPositionMix = orbPositionMix;
+    s.mewlark = audioProcessor.isMewlarkModeEnabled();
+    s.torvexActive = torvexActive;
+    s.exitTransitionActive = torvexExitTransitionActive;
+    s.exitTransitionTicks = torvexExitTransitionTicks;
+    s.altBackgroundMix = altBackgroundMix;
+    s.glitch = { glitchHue, glitchPhase, glitchIntensity, glitchBurstTicks, glitchFlashTicks, glitchHueJumps, glitchFastMode };
+    s.sparkAmount = read (sparkValues.amount, 1.0f);
+    s.sparkSpeed = read (sparkValues.speed, 1.0f);
+    return s;
+}
+
+void QuiboltAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    backdrop.paint (g, getWidth(), getHeight(), getBackdropState());
+
+    if (pageLabel.isVisible() && g.clipRegionIntersects (titlePill.getSmallestIntegerContainer()))
+    {
+        const bool mewlark = audioProcessor.isMewlarkModeEnabled();
+        g.setColour (juce::Colours::black.withAlpha (mewlark ? 0.66f : 0.58f));
+        g.fillRoundedRectangle (titlePill, mewlark ? 4.0f : 3.0f);
+    }
+}

@@ -1,0 +1,240 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "QuiboltAudioProcessor.h"
+
+#include "DualModeKnob.h"
+#include "OrbAudition.h"
+#include "QuibAboutOverlay.h"
+#include "QuibDragButton.h"
+#include "QuibIconButton.h"
+#include "QuibLogo.h"
+#include "QuibMiniDisplay.h"
+#include "QuibPopupLookAndFeel.h"
+#include "QuibSparkOverlay.h"
+#include "QuibTorvexOverlay.h"
+
+#include "EditorBackdrop.h"
+#include "EditorLayout.h"
+
+#include <array>
+#include <memory>
+
+/** An icon from embedded SVG text, its black and 0xff292d32 recoloured to the accent colour;
+    null when the data does not parse. */
+std::unique_ptr<juce::Drawable> createIconDrawable (const void* data, size_t numBytes);
+
+/** The instrument's window: 60 knobs on the pages of the edition, the logo, the orb, the mini
+    display, the icon buttons and the overlays, over the edition's backgrounds. It holds the
+    processor by reference; the host destroys it first.
+
+    Its sources are split by concern: construction and callbacks (EditorConstruction.cpp),
+    pages and layout (EditorPages.cpp), paint (EditorPaint.cpp), the timer (EditorTimer.cpp),
+    the page menu (EditorPageMenu.cpp) and the game's high-score glue (EditorHighScores.cpp). */
+class QuiboltAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::Timer
+{
+public:
+    explicit QuiboltAudioProcessorEditor (QuiboltAudioProcessor&);
+    ~QuiboltAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Shows a page the edition allows, then lays it out. */
+    void setPage (int page);
+    /** Previous (-1) or next (+1) page in Mewlark; nothing in the base edition. */
+    void stepPage (int direction);
+    /** Visibility, texts, colours and bounds for the current page. */
+    void updatePageLayout();
+    /** 100, 150 or 200 (anything else is 100): stored in the state, and the window resized. */
+    void setUiScale (int percent);
+    juce::String getPageName() const;
+    int getCurrentPage() const noexcept { return currentPage; }
+
+    /** The About panel over everything, with the current high scores. */
+    void showAboutOverlay();
+    /** The pages of the edition as a menu under the page title. */
+    void showPageNavigationMenu();
+
+private:
+    friend struct EditorTestAccess;
+
+    //==============================================================================
+    // 1. The processor, 2. the backgrounds
+    QuiboltAudioProcessor& audioProcessor;
+    juce::Image baseBackground, mewlarkBackground, torvexBackground;
+
+    // 3. The knobs, in the order of the knob table
+    std::array<std::unique_ptr<DualModeKnob>, EditorKnobs::count> knobs;
+
+    // 4..15. The other controls and the overlays
+    QuibLogo logo;
+    OrbAudition orb;
+    QuibMiniDisplay miniDisplay;
+    QuibIconButton panicButton;
+    QuibDragButton dragButton;
+    QuibIconButton previousPageButton, nextPageButton, navLeftButton, navRightButton;
+    QuibAboutOverlay aboutOverlay;
+    QuibSparkOverlay sparkOverlay;
+    QuibTorvexOverlay torvexOverlay;
+
+    // 16..19. Tooltips, menu looks and the audition visuals' random source
+    juce::TooltipWindow tooltipWindow { this, 1000 };
+    int tooltipDelayMs = 1000; // what tooltipWindow was last given (it does not say)
+    QuibPopupLookAndFeel menuLookAndFeel { 14.0f };
+    QuibPopupLookAndFeel compactMenuLookAndFeel { 12.0f };
+    juce::Random auditionRandom;
+
+    // 20..28. Framework widgets
+    juce::Label pageLabel;
+    juce::TextButton pageMenuButton;
+    juce::ComboBox filterTypeBox, micromodSourceBox;
+    juce::TextButton pingPongButton { "PING PONG" }, delaySyncButton { "FREE" }, dualityButton { "DUALITY" },
+                     scoreButton { "00000000" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> filterTypeAttachment;
+
+    //==============================================================================
+    // 29. Editor state
+    int currentPage = EditorPage::main;
+    int uiScalePercent = 100;
+    int micromodSource = 0;
+    float orbPositionMix = 0.0f;
+    float editionCrossfadeTarget = 0.0f;
+    bool editionCrossfadeRunning = false;
+    bool crossfadeToMewlark = false;
+    float knobMewlarkMix = 0.0f;
+    bool orbFlashActive = false;
+    float delayStereoMix = 0.0f;
+    float delayStereoState = 0.0f; // the stereo state of the last delay layout (0 or 1)
+    bool delayStereoTransitionActive = false;
+    int modulationPulseTicks = 0;
+    bool sparksEnabled = true;
+    bool voiceoversEnabled = true;
+    bool scoreboardEnabled = true;
+    int torvexScore = 0;
+    int displayedScore = 0;
+    int scoreFlashTicks = 0;
+    int highScoreEventCount = 0;
+    juce::String playerName;
+    bool torvexActive = false;
+    bool altBackgroundLatched = false;
+    float altBackgroundMix = 0.0f;
+    juce::ValueTree torvexReturnPatch;
+    int torvexReturnPageValue = 0;
+    bool torvexReturnSparksValue = true;
+    bool torvexExitTransitionActive = false;
+    int torvexExitTransitionTicks = 0;
+    juce::Random editorRandom;
+
+    // The game's glitch frame, which paint draws; the game frame writes it.
+    float glitchHue = 0.0f;
+    float glitchTargetHue = 0.45f;
+    int glitchModeTicks = 0;
+    bool glitchFastMode = false;
+    int glitchFlashTicks = 0;
+    int glitchBurstTicks = 0;
+    int glitchHueJumps = 0;
+    float glitchPhase = 0.0f;
+    float glitchIntensity = 0.0f;
+
+    // The drag to the host: a drag gesture waits for its file.
+    bool dragPending = false;
+
+    // Parameter values read on every tick and paint, bound once.
+    struct SparkValues
+    {
+        std::atomic<float>* speed = nullptr;
+        std::atomic<float>* lifetime = nullptr;
+        std::atomic<float>* damage = nullptr;
+        std::atomic<float>* amount = nullptr;
+        std::atomic<float>* duality = nullptr;
+    } sparkValues;
+    std::array<std::atomic<float>*, EditorKnobs::count> knobFlagValues {};
+
+    EditorBackdrop backdrop;
+    juce::Rectangle<float> titlePill;
+
+    //==============================================================================
+    // Construction
+    void buildKnobs();
+    void addControls();
+    void styleControls();
+    void readEditorSettings();
+    void connectCallbacks();
+
+    // Callbacks
+    void toggleDuality();
+    void togglePingPong();
+    void toggleDelaySync();
+    void handleOrbRightClick();
+    /** Every stop-all the editor posts. */
+    void requestStopAll();
+
+    // Pages and layout
+    PageRules getPageRules() const noexcept;
+    void updateMicromodPage();
+    void layoutOrb();
+    void applyMewlarkVisuals (float mix);
+    void updateDelayButtons();
+
+    // Timer
+    void timerCallback() override;
+    /** The knob's mode in line with its flag parameter (0 when missing); writes no parameter. */
+    static void syncKnobAltMode (DualModeKnob& knob, const std::atomic<float>* flag);
+    void syncKnobAltMode (int knob);
+    void followEditionFromOutside (bool mewlark);
+    void followGameModeFromOutside (bool gameOn);
+    /** Zeroes the game's glitch frame when the game ends from outside. */
+    void resetGameFrame();
+
+    // Page menu
+    static void handlePageMenuResult (juce::Component::SafePointer<QuiboltAudioProcessorEditor> editor,
+                                      const std::vector<int>& pages, int result);
+
+    // High scores (the list, its file and the About panel's lines)
+    void loadHighScoresFile();
+    void updateHighScores();
+
+    // Paint
+    BackdropState getBackdropState() const;
+
+    // Parameter reads: the atomic value, or `fallback` when the parameter is missing.
+    static float read (const std::atomic<float>* value, float fallback = 0.0f) noexcept
+    {
+        return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    }
+    juce::ValueTree& editorState() noexcept { return audioProcessor.getParameterState().state; }
+
+    //==============================================================================
+    // Calls into behaviour that later work fills in. Each does nothing visible yet.
+
+    // Edition switching, the delay's stereo layout and the modulation indicators.
+    void handleOutputKnobToggle (bool altOn);
+    void stepEditionTransition();
+    void handleDelayStereoToggle (bool toStereo);
+    void followDelayPairToggle (int knob, bool altOn);
+    void stepDelayStereoTransition();
+    void layoutDelayKnobs();
+    void updateModulationIndicators (float pulse);
+
+    // The game: scoring, game frame, audition effects and the player name.
+    void updateScoreDisplay();
+    void randomiseKnobColours();
+    void resetKnobColours();
+    bool handleSparkHit (juce::Point<float> position, juce::Point<float>& velocity, int groupId);
+    void handleSparkGroupFinished (int groupId);
+    void updateTorvexFrame();
+    void showAuditionEffects();
+    void updateOrbFlash();
+    void promptForTorvexPlayerName();
+
+    // The display menu and the drag to the host.
+    void showDisplayMenu();
+    void prepareHostDrag();
+    bool beginHostDrag();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuiboltAudioProcessorEditor)
+};
