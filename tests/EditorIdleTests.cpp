@@ -1,53 +1,60 @@
 // An idle editor paints nothing: no sound, no pointer over the window, no game and no
-// modulation, so once the first frame is up, a second of timer ticks repaints nothing.
+// modulation, so after the first frame a second of timer ticks asks for no repaint.
+#include "ControlsTestSupport.h"
 #include "EditorTestSupport.h"
-#include "UiTestSupport.h"
 
 namespace
 {
-    /** The editor, recording the clip of every paint it receives. Every control is
-        transparent, so any control's repaint reaches the editor's paint too. */
+    /** The editor in a window without a window system, which records every area asked to be
+        repainted. Every control is transparent, so a control's repaint is the editor's too;
+        and no other test process's window can add exposures of its own. */
     struct RecordingEditor : public QuiboltAudioProcessorEditor
     {
-        using QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor;
-
-        void paint (juce::Graphics& g) override
+        explicit RecordingEditor (QuiboltAudioProcessor& p) : QuiboltAudioProcessorEditor (p)
         {
-            clips.push_back (g.getClipBounds());
-            QuiboltAudioProcessorEditor::paint (g);
+            setTopLeftPosition (10, 10);
+            addToDesktop (0);
+            setVisible (true);
         }
 
-        std::vector<juce::Rectangle<int>> clips;
+        ~RecordingEditor() override { removeFromDesktop(); }
+
+        juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+        {
+            return new ControlsTest::RecordingPeer (*this, styleFlags);
+        }
+
+        std::vector<juce::Rectangle<int>>& repaints()
+        {
+            return static_cast<ControlsTest::RecordingPeer*> (getPeer())->repaints;
+        }
     };
 }
 
 TEST (EditorIdle, NothingRepaintsForASecondOfTicks)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        GTEST_SKIP() << "no display";
-
     for (auto edition : { TestEdition::quibolt, TestEdition::mewlark })
     {
         getModeSettingFile().deleteFile();
         QuiboltAudioProcessor processor;
         enterEdition (processor, edition);
         RecordingEditor editor (processor);
-        UiTest::ScopedDesktopWindow window (editor);
+        ASSERT_TRUE (editor.isShowing());
 
-        // The first frame, and the window system's own exposures of the new window, which
-        // follow within a few milliseconds.
-        ASSERT_TRUE (UiTest::pumpUntil ([&editor] { return ! editor.clips.empty(); }, 5000)) << "no first frame";
-        UiTest::pumpUntil ([] { return false; }, 50);
-        editor.clips.clear();
+        // The first frame: asked for, then painted as the window system would.
+        ASSERT_FALSE (editor.repaints().empty()) << "the window never asked for its first frame";
+        UiTest::paintToImage (editor);
+        editor.repaints().clear();
 
         const auto start = juce::Time::getMillisecondCounter();
         UiTest::pumpUntil ([] { return false; }, 1000);
         const auto ticks = (juce::Time::getMillisecondCounter() - start) / (juce::uint32) EditorTestAccess::timerInterval (editor);
 
-        std::string painted;
-        for (const auto& clip : editor.clips)
-            painted += clip.toString().toStdString() + "; ";
-        EXPECT_TRUE (editor.clips.empty()) << (edition == TestEdition::quibolt ? "Quibolt" : "Mewlark") << ", " << ticks
-                                           << " ticks, repainted: " << painted;
+        std::string asked;
+        for (const auto& area : editor.repaints())
+            asked += area.toString().toStdString() + "; ";
+        EXPECT_TRUE (editor.repaints().empty()) << (edition == TestEdition::quibolt ? "Quibolt" : "Mewlark") << ", "
+                                                << ticks << " ticks, repaints asked for: " << asked;
+        EXPECT_GE (ticks, 9u);
     }
 }
