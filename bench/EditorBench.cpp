@@ -9,15 +9,6 @@ namespace
 {
     using A = EditorTestAccess;
 
-    std::unique_ptr<QuiboltAudioProcessor> processorIn (TestEdition edition, int percent = 100)
-    {
-        bench::forgetLastEdition();
-        auto processor = std::make_unique<QuiboltAudioProcessor>();
-        enterEdition (*processor, edition);
-        stateOf (*processor).setProperty (StateKeys::uiScalePercent, percent, nullptr);
-        return processor;
-    }
-
     /** The whole editor with every control, painted into an image again and again. */
     void repaintLoop (benchmark::State& state, QuiboltAudioProcessorEditor& editor)
     {
@@ -40,8 +31,8 @@ static void EditorIdleTick (benchmark::State& state)
         state.SkipWithError ("no display");
         return;
     }
-    auto processor = processorIn (state.range (0) == 0 ? TestEdition::quibolt : TestEdition::mewlark);
-    QuiboltAudioProcessorEditor editor (*processor);
+    EditorFixture f (state.range (0) == 0 ? TestEdition::quibolt : TestEdition::mewlark);
+    auto& editor = f.e();
     editor.setTopLeftPosition (10, 10);
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
@@ -60,9 +51,8 @@ static void EditorFullRepaint (benchmark::State& state)
 {
     const auto percent = (int) state.range (0);
     const auto look = state.range (1);
-    auto processor = processorIn (look == 0 ? TestEdition::quibolt : look == 1 ? TestEdition::mewlark : TestEdition::torvex,
-                                  percent);
-    QuiboltAudioProcessorEditor editor (*processor);
+    EditorFixture f (look == 0 ? TestEdition::quibolt : look == 1 ? TestEdition::mewlark : TestEdition::torvex, percent);
+    auto& editor = f.e();
     if (look == 2)
     {
         A::setGlitch (editor, 0.62f, 17.0f, 0.8f, 7, 3, 2, true);
@@ -80,24 +70,20 @@ BENCHMARK (EditorFullRepaint)->ArgNames ({ "percent", "look" })->ArgsProduct ({ 
 static void EditorOpen (benchmark::State& state)
 {
     const bool first = state.range (0) != 0;
-    auto processor = processorIn (TestEdition::mewlark);
-    std::make_unique<QuiboltAudioProcessorEditor> (*processor).reset();
-
-    std::unique_ptr<QuiboltAudioProcessorEditor> editor;
+    EditorFixture f (TestEdition::mewlark);
     for (auto _ : state)
     {
         // Closing the last editor (and forgetting the decoded backgrounds) is not measured.
         state.PauseTiming();
-        editor.reset();
+        f.editor.reset();
         if (first)
             juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
 
-        editor = std::make_unique<QuiboltAudioProcessorEditor> (*processor);
-        benchmark::DoNotOptimize (editor.get());
+        f.editor = std::make_unique<QuiboltAudioProcessorEditor> (*f.processor);
+        benchmark::DoNotOptimize (f.editor.get());
     }
 
-    editor.reset();
     bench::forgetLastEdition();
 }
 BENCHMARK (EditorOpen)->ArgName ("first")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);

@@ -10,22 +10,7 @@ namespace
 {
     using A = EditorTestAccess;
 
-    struct Fixture
-    {
-        explicit Fixture (TestEdition edition)
-        {
-            getModeSettingFile().deleteFile();
-            processor = std::make_unique<QuiboltAudioProcessor>();
-            enterEdition (*processor, edition);
-            editor = std::make_unique<QuiboltAudioProcessorEditor> (*processor);
-        }
-
-        QuiboltAudioProcessorEditor& e() { return *editor; }
-        float value (const char* id) { return getParameterValueById (*processor, id, -1.0f); }
-
-        std::unique_ptr<QuiboltAudioProcessor> processor;
-        std::unique_ptr<QuiboltAudioProcessorEditor> editor;
-    };
+    using Fixture = EditorFixture;
 
     /** A click as a user makes it: the button's own press and release (on a showing button). */
     void click (juce::Button& button)

@@ -10,20 +10,7 @@ namespace
 {
     using A = EditorTestAccess;
 
-    struct Fixture
-    {
-        explicit Fixture (TestEdition edition, int percent = 100)
-        {
-            getModeSettingFile().deleteFile();
-            processor = std::make_unique<QuiboltAudioProcessor>();
-            enterEdition (*processor, edition);
-            stateOf (*processor).setProperty (StateKeys::uiScalePercent, percent, nullptr);
-            editor = std::make_unique<QuiboltAudioProcessorEditor> (*processor);
-        }
-
-        std::unique_ptr<QuiboltAudioProcessor> processor;
-        std::unique_ptr<QuiboltAudioProcessorEditor> editor;
-    };
+    using Fixture = EditorFixture;
 
     PageRules rulesOf (TestEdition edition)
     {

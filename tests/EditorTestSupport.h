@@ -122,3 +122,26 @@ inline juce::ValueTree& stateOf (QuiboltAudioProcessor& processor)
 {
     return processor.getParameterState().state;
 }
+
+/** A processor in one of the editions with its editor open at a UI scale (the scale is stored
+    in the state first, as a project would hold it). Each starts in the base edition, whatever
+    an earlier processor left in the mode file. */
+struct EditorFixture
+{
+    explicit EditorFixture (TestEdition edition, int percent = 100)
+    {
+        getModeSettingFile().deleteFile();
+        processor = std::make_unique<QuiboltAudioProcessor>();
+        enterEdition (*processor, edition);
+        stateOf (*processor).setProperty (StateKeys::uiScalePercent, percent, nullptr);
+        editor = std::make_unique<QuiboltAudioProcessorEditor> (*processor);
+    }
+
+    QuiboltAudioProcessorEditor& e() { return *editor; }
+    void tick() { EditorTestAccess::tick (*editor); }
+    /** A parameter's plain value; -1 when there is no such parameter. */
+    float value (const char* id) { return getParameterValueById (*processor, id, -1.0f); }
+
+    std::unique_ptr<QuiboltAudioProcessor> processor;
+    std::unique_ptr<QuiboltAudioProcessorEditor> editor;
+};

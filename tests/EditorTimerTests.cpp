@@ -8,22 +8,7 @@ namespace
 {
     using A = EditorTestAccess;
 
-    struct Fixture
-    {
-        explicit Fixture (TestEdition edition)
-        {
-            getModeSettingFile().deleteFile();
-            processor = std::make_unique<QuiboltAudioProcessor>();
-            enterEdition (*processor, edition);
-            editor = std::make_unique<QuiboltAudioProcessorEditor> (*processor);
-        }
-
-        QuiboltAudioProcessorEditor& e() { return *editor; }
-        void tick() { A::tick (*editor); }
-
-        std::unique_ptr<QuiboltAudioProcessor> processor;
-        std::unique_ptr<QuiboltAudioProcessorEditor> editor;
-    };
+    using Fixture = EditorFixture;
 }
 
 TEST (EditorTimer, SyncKnobAltModeFollowsTheFlag)

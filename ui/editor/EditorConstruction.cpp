@@ -104,6 +104,12 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
 
     addControls();
     styleControls();
+    setUpBoxesAndButtons();
+
+    loadHighScoresFile();
+    updateHighScores();
+    updateScoreDisplay();
+
     connectCallbacks();
 
     currentPage = EditorPage::main;
@@ -208,7 +214,10 @@ void QuiboltAudioProcessorEditor::styleControls()
     styleComboBox (micromodSourceBox);
     for (auto* button : { &pingPongButton, &delaySyncButton, &dualityButton, &scoreButton })
         styleTextButton (*button);
+}
 
+void QuiboltAudioProcessorEditor::setUpBoxesAndButtons()
+{
     // The filter type: its names as items 1..8, bound to the parameter.
     filterTypeBox.addItemList (getFilterTypeChoices(), 1);
     if (audioProcessor.getParameterState().getParameter (ParamIDs::filterType) != nullptr)
@@ -233,11 +242,10 @@ void QuiboltAudioProcessorEditor::styleControls()
     scoreButton.setColour (juce::TextButton::buttonOnColourId, QuibPalette::black.withAlpha (0.82f));
     scoreButton.setColour (juce::TextButton::textColourOffId, QuibPalette::textColour);
     scoreButton.onClick = [this] { promptForTorvexPlayerName(); };
+}
 
-    loadHighScoresFile();
-    updateHighScores();
-    updateScoreDisplay();
-
+void QuiboltAudioProcessorEditor::connectCallbacks()
+{
     dualityButton.onClick = [this] { toggleDuality(); };
     pingPongButton.onClick = [this] { togglePingPong(); };
     delaySyncButton.onClick = [this] { toggleDelaySync(); };
@@ -249,10 +257,7 @@ void QuiboltAudioProcessorEditor::styleControls()
     nextPageButton.setTooltip ("Next Mewlark page. Right-click: Redo.");
     navLeftButton.setTooltip ("Quibolt page navigation. Left-click cycles MAIN/OUTPUT; right-click: Undo.");
     navRightButton.setTooltip ("Quibolt page navigation. Left-click cycles MAIN/OUTPUT; right-click: Redo.");
-}
 
-void QuiboltAudioProcessorEditor::connectCallbacks()
-{
     pageMenuButton.onClick = [this] { showPageNavigationMenu(); };
 
     const auto mainOrOutput = [this] { setPage (currentPage == EditorPage::main ? EditorPage::output : EditorPage::main); };

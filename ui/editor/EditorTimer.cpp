@@ -136,7 +136,8 @@ void QuiboltAudioProcessorEditor::followGameModeFromOutside (bool gameOn)
         sparkOverlay.clearSparks();
         resetGameFrame();
         torvexOverlay.setPointerHint (false, 0);
-        // The game's colours go whether or not the knobs still hold them.
+        // resetKnobColours puts back every knob of the colour map and then empties it; emptying
+        // the map first would leave the knobs in their game colours.
         resetKnobColours();
         if (currentPage == EditorPage::sparks)
         {

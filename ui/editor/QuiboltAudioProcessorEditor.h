@@ -32,7 +32,9 @@ std::unique_ptr<juce::Drawable> createIconDrawable (const void* data, size_t num
 
     Its sources are split by concern: construction and callbacks (EditorConstruction.cpp),
     pages and layout (EditorPages.cpp), paint (EditorPaint.cpp), the timer (EditorTimer.cpp),
-    the page menu (EditorPageMenu.cpp) and the game's high-score glue (EditorHighScores.cpp). */
+    the page menu (EditorPageMenu.cpp), the high scores (EditorHighScores.cpp) and the calls
+    that later work fills in (EditorPlaceholders.cpp). The rules and rectangles it applies are
+    free functions in EditorLayout.h, its backdrop is EditorBackdrop.h. */
 class QuiboltAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
@@ -162,6 +164,7 @@ private:
     void buildKnobs();
     void addControls();
     void styleControls();
+    void setUpBoxesAndButtons();
     void readEditorSettings();
     void connectCallbacks();
 
