@@ -232,13 +232,20 @@ TEST (EditorPageMenu, ClosingTheEditorWithTheMenuOpenEndsTheMenuQuietly)
         f.editor->setTopLeftPosition (10, 10);
         f.editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         f.editor->setVisible (true);
+
+        // A menu stays open only while the program has the focus, as it has when a user clicks.
+        UiTest::pumpUntil ([] { return false; }, 50);
+        f.editor->toFront (true);
+        ASSERT_TRUE (UiTest::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000)) << "no focus";
         f.editor->showPageNavigationMenu();
         UiTest::pumpUntil ([] { return false; }, 150);
+        ASSERT_GT (juce::Component::getNumCurrentlyModalComponents(), 0) << "the menu did not open";
 
-        // The editor goes while its menu is open: the menu closes with it and its completion,
-        // holding only a safe pointer, finds nothing to do.
+        // The editor goes while its menu is open: the menu closes with it, and its late
+        // completion, holding only a safe pointer, finds nothing to do.
         f.editor.reset();
         UiTest::pumpUntil ([] { return false; }, 300);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "a menu outlived its editor";
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu outlived its editor";
         UiTest::pumpUntil ([] { return false; }, 50);
     }

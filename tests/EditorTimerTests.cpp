@@ -2,6 +2,7 @@
 // sparks and game-mode changes made outside it.
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
+#include "QuibPalette.h"
 #include "UiTestSupport.h"
 
 namespace
@@ -148,6 +149,8 @@ TEST (EditorTimer, GameSwitchedOffOutsideOnSparksShowsMain)
     EXPECT_FLOAT_EQ (A::glitchIntensity (f.e()), 0.0f);
     EXPECT_FALSE (A::scoreButton (f.e()).isVisible());
     EXPECT_TRUE (A::knob (f.e(), 0).isVisible());
+    EXPECT_EQ (A::panicButton (f.e()).getIconColour(), QuibPalette::accentColour) << "the page's game colour stayed";
+    EXPECT_EQ (A::nextPageButton (f.e()).getIconColour(), QuibPalette::accentColour);
 
     // And back on from outside: the game's look returns on the next tick.
     stateOf (*f.processor).setProperty (StateKeys::torvexMode, true, nullptr);

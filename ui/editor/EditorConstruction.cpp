@@ -136,7 +136,12 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
     startTimer (mewlark ? 1000 / 60 : 1000 / 10);
 }
 
-QuiboltAudioProcessorEditor::~QuiboltAudioProcessorEditor() = default;
+QuiboltAudioProcessorEditor::~QuiboltAudioProcessorEditor()
+{
+    // A menu of this editor's would stay on screen after it, pointing at nothing.
+    if (pageMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
+}
 
 //==============================================================================
 void QuiboltAudioProcessorEditor::readEditorSettings()

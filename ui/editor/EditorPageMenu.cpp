@@ -11,14 +11,17 @@ void QuiboltAudioProcessorEditor::showPageNavigationMenu()
     for (const auto& item : getPageMenuItems (pages, currentPage))
         menu.addItem (item.id, item.text, true, item.ticked);
 
-    // The menu closes with the editor; its completion then finds no editor.
+    // A result after the editor has gone counts as dismissed; the completion then finds no editor.
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent (&pageMenuButton)
                              .withMinimumWidth (pageMenuButton.getWidth())
                              .withDeletionCheck (*this);
 
+    pageMenuOpen = true;
     menu.showMenuAsync (options, [safe = juce::Component::SafePointer<QuiboltAudioProcessorEditor> (this), pages] (int result)
     {
+        if (safe != nullptr)
+            safe->pageMenuOpen = false;
         handlePageMenuResult (safe, pages, result);
     });
 }

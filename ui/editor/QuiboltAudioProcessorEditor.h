@@ -145,6 +145,9 @@ private:
     // The drag to the host: a drag gesture waits for its file.
     bool dragPending = false;
 
+    // The page menu is on screen (it is closed with the editor).
+    bool pageMenuOpen = false;
+
     // Parameter values read on every tick and paint, bound once.
     struct SparkValues
     {
