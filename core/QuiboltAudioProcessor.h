@@ -97,6 +97,9 @@ public:
     void enterTorvexMode();
     /** Mewlark only: the game mode's working patch receives the current sound. */
     void storeTorvexPatch();
+    /** Counts a game entry made with its entering sound; returns the count so far (1 for the
+        first in this processor's life). */
+    int countTorvexEntryWithSound() noexcept { return ++torvexEntryCount; }
     /** Mewlark only: back to the game mode's default sound. */
     void resetTorvexToDefault();
     /** Back to the active edition's default sound (outside the game mode). */

@@ -1,7 +1,9 @@
 // An idle editor paints nothing: no sound, no pointer over the window, no game and no
-// modulation, so after the first frame a second of timer ticks asks for no repaint.
+// modulation, so after the first frame a second of timer ticks asks for no repaint. With a
+// modulation source aimed at a knob only that knob's dial repaints.
 #include "ControlsTestSupport.h"
 #include "EditorTestSupport.h"
+#include "EngineTestSupport.h"
 
 namespace
 {
@@ -29,6 +31,21 @@ namespace
             return static_cast<ControlsTest::RecordingPeer*> (getPeer())->repaints;
         }
     };
+
+    /** Every modulation source's depth 0 (Mewlark's own sound aims two LFOs at Pitch). */
+    void silenceModulation (QuiboltAudioProcessor& p)
+    {
+        for (auto* id : { "lfo1Depth", "lfo2Depth", "lfo3Depth", "lfo4Depth", "modEnvAmount", "stepDepth" })
+            setParameter (p, id, 0.0f);
+    }
+
+    /** The first frame, asked for and then painted as the window system would. */
+    void paintFirstFrame (RecordingEditor& editor)
+    {
+        ASSERT_FALSE (editor.repaints().empty()) << "the window never asked for its first frame";
+        UiTest::paintToImage (editor);
+        editor.repaints().clear();
+    }
 }
 
 TEST (EditorIdle, NothingRepaintsForASecondOfTicks)
@@ -38,13 +55,10 @@ TEST (EditorIdle, NothingRepaintsForASecondOfTicks)
         getModeSettingFile().deleteFile();
         QuiboltAudioProcessor processor;
         enterEdition (processor, edition);
+        silenceModulation (processor);
         RecordingEditor editor (processor);
         ASSERT_TRUE (editor.isShowing());
-
-        // The first frame: asked for, then painted as the window system would.
-        ASSERT_FALSE (editor.repaints().empty()) << "the window never asked for its first frame";
-        UiTest::paintToImage (editor);
-        editor.repaints().clear();
+        paintFirstFrame (editor);
 
         const auto start = juce::Time::getMillisecondCounter();
         UiTest::pumpUntil ([] { return false; }, 1000);
@@ -57,4 +71,29 @@ TEST (EditorIdle, NothingRepaintsForASecondOfTicks)
                                                 << ticks << " ticks, repaints asked for: " << asked;
         EXPECT_GE (ticks, 9u);
     }
+}
+
+TEST (EditorIdle, AnLfoOnPitchRepaintsOnlyThePitchDials)
+{
+    getModeSettingFile().deleteFile();
+    QuiboltAudioProcessor processor;
+    enterEdition (processor, TestEdition::mewlark);
+    silenceModulation (processor);
+    setParameter (processor, "lfo2Target", 0.0f);
+    setParameter (processor, "lfo2Depth", 0.5f);
+    RecordingEditor editor (processor);
+    paintFirstFrame (editor);
+
+    UiTest::pumpUntil ([] { return false; }, 500);
+
+    const auto dial = [&editor] (int k)
+    {
+        auto& slider = EditorTestAccess::knob (editor, k).slider;
+        return editor.getLocalArea (&slider, slider.getLocalBounds());
+    };
+    ASSERT_FALSE (editor.repaints().empty()) << "the indicators did not pulse";
+    for (const auto& area : editor.repaints())
+        EXPECT_TRUE (dial (0).contains (area) || dial (1).contains (area)) << area.toString();
+    EXPECT_TRUE (std::any_of (editor.repaints().begin(), editor.repaints().end(), [&] (auto a) { return dial (0).contains (a); }));
+    EXPECT_TRUE (std::any_of (editor.repaints().begin(), editor.repaints().end(), [&] (auto a) { return dial (1).contains (a); }));
 }

@@ -99,6 +99,37 @@ struct EditorTestAccess
     }
     static float glitchIntensity (const Editor& e) { return e.glitchIntensity; }
     static float glitchTargetHue (const Editor& e) { return e.glitchTargetHue; }
+
+    // Edition switching and the game's entry and exit.
+    static bool editionCrossfadeRunning (const Editor& e) { return e.editionCrossfadeRunning; }
+    static int& mewlarkReturnPageValue (Editor& e) { return e.mewlarkReturnPageValue; }
+    static bool torvexEntrySoundPending (const Editor& e) { return e.torvexEntrySoundPending; }
+    static juce::int64 torvexEntrySoundSequence (const Editor& e) { return e.torvexEntrySoundSequence; }
+    static int torvexEntryNumber (const Editor& e) { return e.torvexEntryNumber; }
+    static bool torvexExitTransitionActive (const Editor& e) { return e.torvexExitTransitionActive; }
+    static juce::Random& editorRandom (Editor& e) { return e.editorRandom; }
+    static void randomiseKnobColours (Editor& e) { e.randomiseKnobColours(); }
+    /** The game frame as entry leaves it. */
+    struct GameStart
+    {
+        float glitchHue, glitchTargetHue, glitchPhase, glitchIntensity;
+        int glitchModeTicks, glitchFlashTicks, glitchBurstTicks, glitchHueJumps;
+        bool glitchFastMode;
+        int frameTicks, damageGraceTicks;
+        float altBackgroundMix, altBackgroundTarget, lastSparkAmount;
+        bool altBackgroundLatched, reallyWinningArmed;
+    };
+    static GameStart gameStart (const Editor& e)
+    {
+        return { e.glitchHue, e.glitchTargetHue, e.glitchPhase, e.glitchIntensity, e.glitchModeTicks, e.glitchFlashTicks,
+                 e.glitchBurstTicks, e.glitchHueJumps, e.glitchFastMode, e.torvexFrameTicks, e.damageGraceTicks,
+                 e.altBackgroundMix, e.altBackgroundTarget, e.lastSparkAmount, e.altBackgroundLatched, e.reallyWinningArmed };
+    }
+
+    // The DELAY page's transition and the MICROMOD indicators.
+    static bool delayTransitionToStereo (const Editor& e) { return e.delayTransitionToStereo; }
+    static int delayTransitionTicks (const Editor& e) { return e.delayTransitionTicks; }
+    static void updateModulationIndicators (Editor& e, float pulse) { e.updateModulationIndicators (pulse); }
 };
 
 enum class TestEdition

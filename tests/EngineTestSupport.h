@@ -21,6 +21,12 @@ struct ProcessorTestAccess
     static bool stopRequested (const QuiboltAudioProcessor& p) { return p.stopRequested.load(); }
     static bool baseLogoSoundRequested (const QuiboltAudioProcessor& p) { return p.baseLogoSoundRequested.load(); }
     static bool mewlarkLogoSoundRequested (const QuiboltAudioProcessor& p) { return p.mewlarkLogoSoundRequested.load(); }
+    /** The edition switch sounds, taken as the audio thread takes them. */
+    static bool takeMewlarkOnSound (QuiboltAudioProcessor& p) { return p.mewlarkOnSoundRequested.exchange (false); }
+    static bool takeMewlarkOffSound (QuiboltAudioProcessor& p) { return p.mewlarkOffSoundRequested.exchange (false); }
+    /** The last game transition sound asked for: 1 entering, 2 exiting, and its sequence. */
+    static int transitionSoundKind (const QuiboltAudioProcessor& p) { return p.transitionSoundKind.load(); }
+    static int64_t transitionSoundSequence (const QuiboltAudioProcessor& p) { return p.transitionSoundSequence.load(); }
 };
 
 /** Sets a parameter by ID to a plain value, with host notification. */

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs quibolt_editor_snapshots into a temporary folder and checks its PNGs: one per page of
-every edition at 100, 150 and 200 %, each decoding (zlib stream of the right length) to the
-window's size at that scale."""
+every edition at 100, 150 and 200 %, and Mewlark's DELAY page in its left/right layout at each
+scale, each decoding (zlib stream of the right length) to the window's size at that scale."""
 import os
 import struct
 import subprocess
@@ -11,7 +11,7 @@ import zlib
 
 PAGES = {
     "quibolt": ["main", "output"],
-    "mewlark": ["main", "granular", "filter", "delay", "reverb", "micromod", "output"],
+    "mewlark": ["main", "granular", "filter", "delay", "delay-stereo", "reverb", "micromod", "output"],
     "torvex": ["main", "granular", "filter", "delay", "reverb", "micromod", "sparks", "output"],
 }
 SIZES = {100: (705, 354), 150: (1058, 531), 200: (1410, 708)}

@@ -1,10 +1,13 @@
 // quibolt_editor_snapshots FOLDER
 //
 // Writes a PNG of every page of every edition at 100, 150 and 200 % into FOLDER, named
-// edition-page-scale.png (quibolt-main-100.png ... torvex-output-200.png). It runs with a
+// edition-page-scale.png (quibolt-main-100.png ... torvex-output-200.png), and of Mewlark's
+// DELAY page in its left/right layout (mewlark-delay-stereo-100.png ...). It runs with a
 // temporary HOME, so it neither reads nor writes the user's files, and needs a display (a
 // desktop or Xvfb). Exits non-zero when anything could not be made or written.
+#include "DualModeKnob.h"
 #include "ModeSetting.h"
+#include "ParameterLayoutTable.h"
 #include "QuiboltAudioProcessor.h"
 #include "QuiboltAudioProcessorEditor.h"
 
@@ -13,6 +16,7 @@
 #include "../soundcheck/TemporaryHome.h"
 
 #include <iostream>
+#include <memory>
 
 namespace
 {
@@ -33,6 +37,17 @@ namespace
         return out.getStatus().wasOk();
     }
 
+    /** One page of an open editor as FOLDER/name; false when it did not show or write. */
+    bool snapshotPage (QuiboltAudioProcessorEditor& editor, int page, const juce::String& name, const juce::File& folder)
+    {
+        editor.setPage (page);
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        if (editor.getPageName() == getPageTitle (page) && writePng (image, folder.getChildFile (name)))
+            return true;
+        std::cerr << "could not write " << name << "\n";
+        return false;
+    }
+
     /** Every page of one edition at one scale; the number of files that failed. */
     int snapshotEdition (const Edition& edition, int percent, const juce::File& folder)
     {
@@ -45,27 +60,29 @@ namespace
             processor.enterTorvexMode();
         processor.getParameterState().state.setProperty (StateKeys::uiScalePercent, percent, nullptr);
 
-        QuiboltAudioProcessorEditor editor (processor);
+        auto editor = std::make_unique<QuiboltAudioProcessorEditor> (processor);
         const auto size = getEditorSize (percent);
-        if (editor.getWidth() != size.x || editor.getHeight() != size.y)
+        if (editor->getWidth() != size.x || editor->getHeight() != size.y)
         {
-            std::cerr << edition.name << " at " << percent << " %: the editor is " << editor.getWidth() << " x "
-                      << editor.getHeight() << "\n";
+            std::cerr << edition.name << " at " << percent << " %: the editor is " << editor->getWidth() << " x "
+                      << editor->getHeight() << "\n";
             return 1;
         }
 
+        const auto suffix = "-" + juce::String (percent) + ".png";
         int failures = 0;
         for (int page : getNavigationPages ({ edition.mewlark, edition.torvex }))
-        {
-            editor.setPage (page);
-            const auto name = juce::String (edition.name) + "-" + getPageTitle (page).toLowerCase() + "-"
-                              + juce::String (percent) + ".png";
-            const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-            if (editor.getPageName() != getPageTitle (page) || ! writePng (image, folder.getChildFile (name)))
-            {
-                std::cerr << "could not write " << name << "\n";
+            if (! snapshotPage (*editor, page, juce::String (edition.name) + "-" + getPageTitle (page).toLowerCase() + suffix, folder))
                 ++failures;
-            }
+
+        // Mewlark's DELAY page in its left/right layout: an editor opened on a stereo delay.
+        if (edition.mewlark && ! edition.torvex)
+        {
+            editor.reset();
+            setParameterById (processor, ParamIDs::delayStereoMode, 1.0f);
+            editor = std::make_unique<QuiboltAudioProcessorEditor> (processor);
+            if (! snapshotPage (*editor, EditorPage::delay, juce::String (edition.name) + "-delay-stereo" + suffix, folder))
+                ++failures;
         }
         return failures;
     }

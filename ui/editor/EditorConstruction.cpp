@@ -161,6 +161,10 @@ void QuiboltAudioProcessorEditor::readEditorSettings()
 
     torvexActive = audioProcessor.isMewlarkModeEnabled() && readBool (StateKeys::torvexMode, false);
 
+    // The copy of the Quibolt return page, which the editor writes back after its patch applies.
+    if (audioProcessor.isMewlarkModeEnabled())
+        mewlarkReturnPageValue = juce::jlimit (0, EditorPage::count - 1, readInt (StateKeys::mewlarkReturnPage, 0));
+
     uiScalePercent = validUiScale (readInt (StateKeys::uiScalePercent, 100));
     state.setProperty (StateKeys::uiScalePercent, uiScalePercent, nullptr);
 
@@ -324,6 +328,8 @@ void QuiboltAudioProcessorEditor::connectCallbacks()
 void QuiboltAudioProcessorEditor::requestStopAll()
 {
     audioProcessor.requestStopAll();
+    torvexEntrySoundPending = false;
+    torvexEntrySoundSequence = 0;
 }
 
 void QuiboltAudioProcessorEditor::toggleDuality()

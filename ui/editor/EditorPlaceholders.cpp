@@ -2,23 +2,15 @@
 // visible yet and gives the neutral answer where one is due.
 #include "QuiboltAudioProcessorEditor.h"
 
-// Edition switching from the editor: the output knob's toggle and the crossfade.
-void QuiboltAudioProcessorEditor::handleOutputKnobToggle (bool) {}
-void QuiboltAudioProcessorEditor::stepEditionTransition() {}
-
-// The DELAY page's compact and stereo layouts.
-void QuiboltAudioProcessorEditor::handleDelayStereoToggle (bool) {}
-void QuiboltAudioProcessorEditor::followDelayPairToggle (int, bool) {}
-void QuiboltAudioProcessorEditor::stepDelayStereoTransition() {}
-void QuiboltAudioProcessorEditor::layoutDelayKnobs() {}
-
-// The MICROMOD indicators on the knobs.
-void QuiboltAudioProcessorEditor::updateModulationIndicators (float) {}
+#include "QuibPalette.h"
 
 // The game: score, knob colours, spark hits, game frame, audition effects, player name.
 void QuiboltAudioProcessorEditor::updateScoreDisplay() {}
 void QuiboltAudioProcessorEditor::randomiseKnobColours() {}
 void QuiboltAudioProcessorEditor::resetKnobColours() {}
+juce::Colour QuiboltAudioProcessorEditor::getKnobOutlineColour (int) const { return QuibPalette::accentColour; }
+void QuiboltAudioProcessorEditor::clearSparkGroups() {}
+void QuiboltAudioProcessorEditor::finishTorvexTransition() {}
 bool QuiboltAudioProcessorEditor::handleSparkHit (juce::Point<float>, juce::Point<float>&, int) { return false; }
 void QuiboltAudioProcessorEditor::handleSparkGroupFinished (int) {}
 void QuiboltAudioProcessorEditor::updateTorvexFrame() {}

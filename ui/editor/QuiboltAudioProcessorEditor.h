@@ -16,8 +16,11 @@
 #include "QuibSparkOverlay.h"
 #include "QuibTorvexOverlay.h"
 
+#include "DelayStereoLayout.h"
+#include "EditionTransition.h"
 #include "EditorBackdrop.h"
 #include "EditorLayout.h"
+#include "ModulationIndicators.h"
 
 #include <array>
 #include <memory>
@@ -32,9 +35,12 @@ std::unique_ptr<juce::Drawable> createIconDrawable (const void* data, size_t num
 
     Its sources are split by concern: construction and callbacks (EditorConstruction.cpp),
     pages and layout (EditorPages.cpp), paint (EditorPaint.cpp), the timer (EditorTimer.cpp),
-    the page menu (EditorPageMenu.cpp), the high scores (EditorHighScores.cpp) and the calls
-    that later work fills in (EditorPlaceholders.cpp). The rules and rectangles it applies are
-    free functions in EditorLayout.h, its backdrop is EditorBackdrop.h. */
+    the page menu (EditorPageMenu.cpp), the high scores (EditorHighScores.cpp), edition and
+    game-mode switching (EditorEditions.cpp), the DELAY page's two layouts
+    (EditorDelayStereo.cpp), the MICROMOD indicators (EditorModulationIndicators.cpp) and the
+    calls that later work fills in (EditorPlaceholders.cpp). The rules and rectangles it
+    applies are free functions in EditorLayout.h, EditionTransition.h, DelayStereoLayout.h and
+    ModulationIndicators.h; its backdrop is EditorBackdrop.h. */
 class QuiboltAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
@@ -55,6 +61,15 @@ public:
     void setUiScale (int percent);
     juce::String getPageName() const;
     int getCurrentPage() const noexcept { return currentPage; }
+
+    /** Switches the Mewlark edition on or off (the output knob's alternate toggle): the
+        processor swaps the sounds, the editor crossfades and plays the switch sound at the
+        end. Switching off inside the game leaves the game first, silently. */
+    void setMewlarkMode (bool on);
+    /** Enters (`on`) or leaves the game mode. `withSound` plays the entering or exiting clip
+        and, when leaving, runs the exit transition. `page` is the page after leaving, 8 for
+        the one saved at entry. Entering does nothing outside Mewlark. */
+    void setTorvexMode (bool on, bool withSound, int page);
 
     /** The About panel over everything, with the current high scores. */
     void showAboutOverlay();
@@ -110,8 +125,10 @@ private:
     float knobMewlarkMix = 0.0f;
     bool orbFlashActive = false;
     float delayStereoMix = 0.0f;
-    float delayStereoState = 0.0f; // the stereo state of the last delay layout (0 or 1)
+    float delayStereoState = 0.0f; // the stereo state the last delay transition was started for (0 or 1)
     bool delayStereoTransitionActive = false;
+    bool delayTransitionToStereo = false;
+    int delayTransitionTicks = 0;
     int modulationPulseTicks = 0;
     bool sparksEnabled = true;
     bool voiceoversEnabled = true;
@@ -130,6 +147,26 @@ private:
     bool torvexExitTransitionActive = false;
     int torvexExitTransitionTicks = 0;
     juce::Random editorRandom;
+
+    // Edition switching: the Quibolt page to return to while Mewlark is on, and the game's
+    // entry handshake (the orb flashes once the entering clip has finished).
+    int mewlarkReturnPageValue = 0;
+    bool torvexEntrySoundPending = false;
+    juce::int64 torvexEntrySoundSequence = 0;
+    int torvexEntryNumber = 0;
+
+    // The game frame's counters and levels that entering and leaving set.
+    int torvexFrameTicks = 0;
+    int damageGraceTicks = 0;
+    float altBackgroundTarget = 0.0f;
+    float lastSparkAmount = 1.0f;
+    bool reallyWinningArmed = true;
+    // The game overlay's pointer and menu-card hints: only ever switched off.
+    bool pointerHintVisible = false;
+    int pointerHintFrame = 0;
+    bool menuHintVisible = false;
+    int menuHintFrame = 0;
+    bool menuHintOption = false;
 
     // The game's glitch frame, which paint draws; the game frame writes it.
     float glitchHue = 0.0f;
@@ -176,8 +213,34 @@ private:
     void togglePingPong();
     void toggleDelaySync();
     void handleOrbRightClick();
-    /** Every stop-all the editor posts. */
+    /** Every stop-all the editor posts. A stopped entering clip never reports its end, so the
+        entry flash waiting for it is dropped too. */
     void requestStopAll();
+
+    // Edition switching
+    /** The output knob's alternate toggle: inside the game, off leaves only the game. */
+    void handleOutputKnobToggle (bool altOn);
+    /** One crossfade tick of the timer. */
+    void stepEditionTransition();
+    void enterTorvexMode (bool withSound);
+    void leaveTorvexMode (bool withSound, int page);
+    /** Writes the editor's own keys (UI scale, voice-overs, the background latch and, in
+        Mewlark, the Quibolt return page) back to the state from their copies. A patch apply
+        drops them: call it right after every apply the editor causes. */
+    void writeEditorKeysBack();
+    void setOutputKnobAltMode (bool on);
+
+    // The DELAY page's compact and left/right layouts
+    void handleDelayStereoToggle (bool toStereo);
+    /** Knobs 16/17, 20/21 and 22/23 show the same parameter: the partner follows a toggle. */
+    void followDelayPairToggle (int knob, bool altOn);
+    void stepDelayStereoTransition();
+    void layoutDelayKnobs();
+    /** The eye colour of knobs 12..23 set (on) or cleared. */
+    void updateEyeColours (juce::Colour colour, bool on);
+
+    // The MICROMOD indicators
+    void updateModulationIndicators (float pulse);
 
     // Pages and layout
     PageRules getPageRules() const noexcept;
@@ -217,19 +280,15 @@ private:
     //==============================================================================
     // Calls into behaviour that later work fills in. Each does nothing visible yet.
 
-    // Edition switching, the delay's stereo layout and the modulation indicators.
-    void handleOutputKnobToggle (bool altOn);
-    void stepEditionTransition();
-    void handleDelayStereoToggle (bool toStereo);
-    void followDelayPairToggle (int knob, bool altOn);
-    void stepDelayStereoTransition();
-    void layoutDelayKnobs();
-    void updateModulationIndicators (float pulse);
-
     // The game: scoring, game frame, audition effects and the player name.
     void updateScoreDisplay();
     void randomiseKnobColours();
     void resetKnobColours();
+    /** The knob's outline colour: its game colour in the game mode, else the accent. */
+    juce::Colour getKnobOutlineColour (int knob) const;
+    /** Forgets the hits of every spark group. */
+    void clearSparkGroups();
+    void finishTorvexTransition();
     bool handleSparkHit (juce::Point<float> position, juce::Point<float>& velocity, int groupId);
     void handleSparkGroupFinished (int groupId);
     void updateTorvexFrame();
