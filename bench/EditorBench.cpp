@@ -1,9 +1,12 @@
 // The editor's share of a 16 ms frame: a timer tick with nothing changing, a full repaint at
-// the three sizes (in the game with its glitch layer too), and opening the editor the first
-// and the second time (the backgrounds decoded, then taken from the image cache).
+// the three sizes (in the game with its glitch layer too), opening the editor the first and
+// the second time (the backgrounds decoded, then taken from the image cache), a frame of the
+// edition crossfade and of the DELAY page's transition, and the MICROMOD indicators.
 #include "BenchSupport.h"
 
 #include "../tests/EditorTestSupport.h"
+
+#include <cmath>
 
 namespace
 {
@@ -87,3 +90,141 @@ static void EditorOpen (benchmark::State& state)
     bench::forgetLastEdition();
 }
 BENCHMARK (EditorOpen)->ArgName ("first")->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    /** The editor in a window of its own for as long as it lives, as the timer's knob ticks and
+        hover looks need; false without a display. */
+    struct BenchWindow
+    {
+        explicit BenchWindow (QuiboltAudioProcessorEditor& e) : editor (e)
+        {
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                return;
+            editor.setTopLeftPosition (10, 10);
+            editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor.setVisible (true);
+            shown = true;
+        }
+        ~BenchWindow()
+        {
+            if (shown)
+                editor.removeFromDesktop();
+        }
+
+        QuiboltAudioProcessorEditor& editor;
+        bool shown = false;
+    };
+
+    /** Frames of an animation: each iteration first runs `restart` untimed when `finished`
+        says so, then times `frame`; reports one frame's share of 16 ms as "frame_%". */
+    template <typename Finished, typename Restart, typename Frame>
+    void runAnimationFrames (benchmark::State& state, Finished&& finished, Restart&& restart, Frame&& frame)
+    {
+        double total = 0.0;
+        for (auto _ : state)
+        {
+            if (finished())
+                restart();
+            const auto start = juce::Time::getHighResolutionTicks();
+            frame();
+            const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+            state.SetIterationTime (seconds);
+            total += seconds;
+        }
+        if (state.iterations() > 0)
+            state.counters["frame_%"] = total / (double) state.iterations() / 0.016 * 100.0;
+    }
+}
+
+/** One frame of the edition crossfade at 100, 150 and 200 %: the timer's tick, then a full
+    repaint. The crossfade runs back and forth between the editions; the switches themselves
+    (the patch swaps) are not timed. Needs a display. */
+static void EditorCrossfadeFrame (benchmark::State& state)
+{
+    EditorFixture f (TestEdition::quibolt, (int) state.range (0));
+    auto& editor = f.e();
+    BenchWindow window (editor);
+    if (! window.shown)
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+
+    runAnimationFrames (
+        state, [&] { return ! A::editionCrossfadeRunning (editor); },
+        [&] { editor.setMewlarkMode (! f.processor->isMewlarkModeEnabled()); },
+        [&]
+        {
+            A::tick (editor);
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, true);
+            benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+        });
+    bench::forgetLastEdition();
+}
+BENCHMARK (EditorCrossfadeFrame)->ArgName ("percent")->Arg (100)->Arg (150)->Arg (200)->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
+
+/** One frame of the DELAY page's transition at 200 % while its knobs move: the tick, then a
+    full repaint. Each transition is turned round once its knobs have arrived (the toggle and
+    its parameter writes are not timed). Needs a display. */
+static void EditorDelayTransitionFrame (benchmark::State& state)
+{
+    EditorFixture f (TestEdition::mewlark, 200);
+    auto& editor = f.e();
+    BenchWindow window (editor);
+    if (! window.shown)
+    {
+        state.SkipWithError ("no display");
+        return;
+    }
+    editor.setPage (EditorPage::delay);
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    auto& modeKnob = A::knob (editor, 14);
+
+    runAnimationFrames (
+        state,
+        [&]
+        {
+            const float mix = A::delayStereoMix (editor);
+            return ! A::delayStereoTransitionActive (editor) || (! A::delayTransitionToStereo (editor) && mix <= 0.0f);
+        },
+        [&] { modeKnob.toggleAltMode(); },
+        [&]
+        {
+            A::tick (editor);
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, true);
+            benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+        });
+    bench::forgetLastEdition();
+}
+BENCHMARK (EditorDelayTransitionFrame)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+/** The MICROMOD indicators of one Mewlark tick, alone: the sums of the six sources and every
+    knob's indicator, with four sources aimed at knobs of the shown page and others. */
+static void EditorModulationIndicators (benchmark::State& state)
+{
+    EditorFixture f (TestEdition::mewlark);
+    auto& editor = f.e();
+    BenchWindow window (editor);
+    bench::setParameter (*f.processor, "lfo1Target", 0.0f);
+    bench::setParameter (*f.processor, "lfo1Depth", 0.5f);
+    bench::setParameter (*f.processor, "lfo2Target", 3.0f);
+    bench::setParameter (*f.processor, "lfo2Depth", -0.4f);
+    bench::setParameter (*f.processor, "modEnvTarget", 14.0f);
+    bench::setParameter (*f.processor, "modEnvAmount", 0.3f);
+    bench::setParameter (*f.processor, "stepTarget", 24.0f);
+    bench::setParameter (*f.processor, "stepDepth", 0.7f);
+
+    int ticks = 0;
+    bench::runAsFrameShare (state, [&]
+    {
+        ++ticks;
+        A::updateModulationIndicators (editor, 0.5f + 0.5f * std::sin (0.12f * (float) ticks));
+    });
+    bench::forgetLastEdition();
+}
+BENCHMARK (EditorModulationIndicators)->Unit (benchmark::kMicrosecond);

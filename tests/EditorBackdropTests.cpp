@@ -118,7 +118,8 @@ TEST (EditorBackdrop, CachedLayersDrawTheSamePictureAsTheDirectPaint)
     EditorBackdrop backdrop;
     backdrop.setImages (base, mewlark, {});
 
-    const struct { int w, h; float mix; } cases[] { { 705, 354, 0.0f }, { 1058, 531, 1.0f }, { 1410, 708, 0.0f }, { 705, 354, 0.5f } };
+    const struct { int w, h; float mix; } cases[] { { 705, 354, 0.0f }, { 1058, 531, 1.0f }, { 1410, 708, 0.0f }, { 705, 354, 0.5f },
+                                                   { 1058, 531, 0.3f } };
     for (const auto& c : cases)
     {
         BackdropState state;
@@ -135,7 +136,10 @@ TEST (EditorBackdrop, CachedLayersDrawTheSamePictureAsTheDirectPaint)
             drawImageCover (g, mewlark, { 0, 0, c.w, c.h }, c.mix);
             paintVignetteAndFrames (g, c.w, c.h);
         }
-        EXPECT_LE (largestDifference (cached, direct), 2) << c.w << " mix " << c.mix;
+        // Between the editions the framework rounds each of the three blends down, the cached
+        // layers are summed and rounded once.
+        const int tolerance = c.mix > 0.0f && c.mix < 1.0f ? 4 : 2;
+        EXPECT_LE (largestDifference (cached, direct), tolerance) << c.w << " mix " << c.mix;
         EXPECT_EQ (largestDifference (cached, again), 0) << c.w << " mix " << c.mix;
     }
 }

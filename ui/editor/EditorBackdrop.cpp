@@ -3,6 +3,15 @@
 #include "QuibPalette.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define QUIB_BACKDROP_SSE2 1
+#else
+ #define QUIB_BACKDROP_SSE2 0
+#endif
 
 namespace
 {
@@ -83,6 +92,7 @@ void EditorBackdrop::clearCache()
     cacheSize = {};
     cacheScale = 0.0f;
     scaledBase = scaledMewlark = scaledTorvex = frameLayer = staticLayer = juce::Image();
+    plainFill = framedFill = framedBase = framedMewlark = framedTorvex = juce::Image();
     staticMix = -1.0f;
     mewlarkGhosts.clear();
     torvexGhosts.clear();
@@ -124,6 +134,25 @@ const juce::Image& EditorBackdrop::getFrameLayer (int width, int height)
     return frameLayer;
 }
 
+const juce::Image& EditorBackdrop::getLayerOver (juce::Image& cache, const juce::Image* source, bool withFrames,
+                                                 int width, int height)
+{
+    if (! cache.isValid())
+    {
+        const int pw = juce::jmax (1, juce::roundToInt ((float) width * cacheScale));
+        const int ph = juce::jmax (1, juce::roundToInt ((float) height * cacheScale));
+        cache = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+        juce::Graphics g (cache);
+        if (source != nullptr)
+            g.drawImageAt (*source, 0, 0);
+        else
+            g.fillAll (backdropFillColour);
+        if (withFrames)
+            g.drawImageAt (getFrameLayer (width, height), 0, 0);
+    }
+    return cache;
+}
+
 const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float mix, float alt, bool withFrames)
 {
     if (staticLayer.isValid() && juce::approximatelyEqual (staticMix, mix) && juce::approximatelyEqual (staticAlt, alt)
@@ -135,34 +164,111 @@ const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float 
     if (! staticLayer.isValid())
         staticLayer = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
 
-    juce::Graphics g (staticLayer);
-    g.fillAll (backdropFillColour);
+    // The fill, then each background at its opacity over what lies below it, and the frames
+    // over all: one weighted sum of opaque layers. Frames composed over a sum of layers whose
+    // weights add up to 1 are the same sum of the layers each with the frames over it, so
+    // the framed layers are cached once and a crossfade frame only sums them.
+    auto& fill = withFrames ? framedFill : plainFill;
+    std::vector<WeightedLayer> layers { { &getLayerOver (fill, nullptr, withFrames, width, height), 1.0f } };
+    const auto over = [&] (juce::Image& cache, juce::Image& scaledCache, const juce::Image& source, float opacity)
+    {
+        if (opacity <= 0.0001f || ! source.isValid())
+            return;
+        const float o = juce::jmin (1.0f, opacity);
+        for (auto& layer : layers)
+            layer.weight *= 1.0f - o;
+        const auto& scaledSource = scaled (scaledCache, source);
+        layers.push_back ({ withFrames ? &getLayerOver (cache, &scaledSource, true, width, height) : &scaledSource, o });
+    };
+    over (framedBase, scaledBase, baseBackground, 1.0f - mix);
+    over (framedMewlark, scaledMewlark, mewlarkBackground, mix);
+    if (alt > 0.001f)
+        over (framedTorvex, scaledTorvex, torvexBackground, alt);
 
-    const float baseOpacity = 1.0f - mix, mewlarkOpacity = mix;
-    if (baseOpacity > 0.0001f && baseBackground.isValid())
-    {
-        g.setOpacity (juce::jmin (1.0f, baseOpacity));
-        g.drawImageAt (scaled (scaledBase, baseBackground), 0, 0);
-    }
-    if (mewlarkOpacity > 0.0001f && mewlarkBackground.isValid())
-    {
-        g.setOpacity (juce::jmin (1.0f, mewlarkOpacity));
-        g.drawImageAt (scaled (scaledMewlark, mewlarkBackground), 0, 0);
-    }
-    if (alt > 0.001f && torvexBackground.isValid())
-    {
-        g.setOpacity (juce::jmin (1.0f, alt));
-        g.drawImageAt (scaled (scaledTorvex, torvexBackground), 0, 0);
-    }
-    g.setOpacity (1.0f);
-
-    if (withFrames)
-        g.drawImageAt (getFrameLayer (width, height), 0, 0);
+    sumLayers (staticLayer, layers);
 
     staticMix = mix;
     staticAlt = alt;
     staticHasFrames = withFrames;
     return staticLayer;
+}
+
+void EditorBackdrop::sumLayers (juce::Image& destination, const std::vector<WeightedLayer>& layers)
+{
+    // Weights in 1/256 that add up to exactly 256 (the last takes the rest), so a channel's
+    // sum never leaves 0..255: the precision of the framework's own opacities.
+    std::vector<juce::uint64> weights;
+    juce::uint64 given = 0;
+    for (size_t i = 0; i + 1 < layers.size(); ++i)
+    {
+        const auto w = juce::jmin ((juce::uint64) juce::roundToInt (juce::jlimit (0.0f, 1.0f, layers[i].weight) * 256.0f),
+                                   256u - given);
+        weights.push_back (w);
+        given += w;
+    }
+    weights.push_back (256u - given);
+
+    // All layers are opaque RGB images of the destination's size: every byte is a channel,
+    // whatever their order, so the rows are summed bytewise.
+    const juce::Image::BitmapData out (destination, juce::Image::BitmapData::writeOnly);
+    std::vector<std::unique_ptr<juce::Image::BitmapData>> in;
+    for (const auto& layer : layers)
+        in.push_back (std::make_unique<juce::Image::BitmapData> (*layer.image, juce::Image::BitmapData::readOnly));
+
+    const auto rowBytes = (size_t) (out.width * out.pixelStride);
+    std::vector<const juce::uint8*> rows (in.size());
+    for (int y = 0; y < out.height; ++y)
+    {
+        for (size_t i = 0; i < in.size(); ++i)
+            rows[i] = in[i]->getLinePointer (y);
+        sumRow (out.getLinePointer (y), rows, weights, rowBytes);
+    }
+}
+
+void EditorBackdrop::sumRow (juce::uint8* dst, const std::vector<const juce::uint8*>& rows,
+                             const std::vector<juce::uint64>& weights, size_t numBytes) noexcept
+{
+    size_t x = 0;
+#if QUIB_BACKDROP_SSE2
+    // Sixteen bytes at a time as two times eight 16-bit lanes.
+    const auto zero = _mm_setzero_si128(), half = _mm_set1_epi16 (128);
+    for (; x + 16 <= numBytes; x += 16)
+    {
+        auto low = half, high = half;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto w = _mm_set1_epi16 ((short) weights[i]);
+            const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (rows[i] + x));
+            low = _mm_add_epi16 (low, _mm_mullo_epi16 (_mm_unpacklo_epi8 (v, zero), w));
+            high = _mm_add_epi16 (high, _mm_mullo_epi16 (_mm_unpackhi_epi8 (v, zero), w));
+        }
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + x),
+                          _mm_packus_epi16 (_mm_srli_epi16 (low, 8), _mm_srli_epi16 (high, 8)));
+    }
+#else
+    // Eight bytes at a time as four 16-bit lanes of the even bytes and four of the odd ones.
+    constexpr juce::uint64 lanes = 0x00ff00ff00ff00ffull, half = 0x0080008000800080ull;
+    for (; x + 8 <= numBytes; x += 8)
+    {
+        juce::uint64 even = half, odd = half;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            juce::uint64 v;
+            std::memcpy (&v, rows[i] + x, 8);
+            even += (v & lanes) * weights[i];
+            odd += ((v >> 8) & lanes) * weights[i];
+        }
+        const juce::uint64 sum = ((even >> 8) & lanes) | (odd & ~lanes);
+        std::memcpy (dst + x, &sum, 8);
+    }
+#endif
+    for (; x < numBytes; ++x)
+    {
+        juce::uint64 sum = 128;
+        for (size_t i = 0; i < rows.size(); ++i)
+            sum += rows[i][x] * weights[i];
+        dst[x] = (juce::uint8) (sum >> 8);
+    }
 }
 
 void EditorBackdrop::drawLayer (juce::Graphics& g, const juce::Image& layer, float opacity) const

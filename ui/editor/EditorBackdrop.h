@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
+#include <vector>
 
 /** Draws `image` over `area`, cropped to the area's aspect and centred (the crop that covers
     the area), at `opacity` clamped to 0..1. Nothing for an invalid image, an opacity of
@@ -66,6 +67,15 @@ private:
     juce::Image staticLayer;
     float staticMix = -1.0f, staticAlt = -1.0f;
     bool staticHasFrames = false;
+    // Its opaque parts, each covering the window: the fill alone and each background, plain
+    // and with the vignette and frames over them; the static layer is their weighted sum.
+    juce::Image plainFill, framedFill, framedBase, framedMewlark, framedTorvex;
+
+    struct WeightedLayer
+    {
+        const juce::Image* image;
+        float weight;
+    };
 
     // The glitch layer's ghost: a background covering the window grown by t pixels on every
     // side, one image per t (1..9) met so far, kept only while the game's visuals run.
@@ -75,6 +85,12 @@ private:
     const juce::Image& scaled (juce::Image& cache, const juce::Image& source);
     const juce::Image& getFrameLayer (int width, int height);
     const juce::Image& getStaticLayer (int width, int height, float mix, float alt, bool withFrames);
+    /** `source` (the fill when null) with the vignette and frames over it when asked, cached. */
+    const juce::Image& getLayerOver (juce::Image& cache, const juce::Image* source, bool withFrames, int width, int height);
+    void sumLayers (juce::Image& destination, const std::vector<WeightedLayer>& layers);
+    /** dst = the rows' bytes weighted (in 1/256, adding up to 256), rounded. */
+    static void sumRow (juce::uint8* dst, const std::vector<const juce::uint8*>& rows,
+                        const std::vector<juce::uint64>& weights, size_t numBytes) noexcept;
     void drawLayer (juce::Graphics& g, const juce::Image& layer, float opacity = 1.0f) const;
     void drawScaledAt (juce::Graphics& g, juce::Image& cache, const juce::Image& source, int x, float opacity);
     void drawGhost (juce::Graphics& g, std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
