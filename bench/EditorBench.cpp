@@ -116,6 +116,15 @@ namespace
         bool shown = false;
     };
 
+    /** A frame as the window system shows it: the timer's tick, then the whole editor. */
+    void tickAndRepaint (QuiboltAudioProcessorEditor& editor, juce::Image& image)
+    {
+        A::tick (editor);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+    }
+
     /** Frames of an animation: each iteration first runs `restart` untimed when `finished`
         says so, then times `frame`; reports one frame's share of 16 ms as "frame_%". */
     template <typename Finished, typename Restart, typename Frame>
@@ -155,13 +164,7 @@ static void EditorCrossfadeFrame (benchmark::State& state)
     runAnimationFrames (
         state, [&] { return ! A::editionCrossfadeRunning (editor); },
         [&] { editor.setMewlarkMode (! f.processor->isMewlarkModeEnabled()); },
-        [&]
-        {
-            A::tick (editor);
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, true);
-            benchmark::DoNotOptimize (image.getPixelAt (1, 1));
-        });
+        [&] { tickAndRepaint (editor, image); });
     bench::forgetLastEdition();
 }
 BENCHMARK (EditorCrossfadeFrame)->ArgName ("percent")->Arg (100)->Arg (150)->Arg (200)->UseManualTime()
@@ -192,13 +195,7 @@ static void EditorDelayTransitionFrame (benchmark::State& state)
             return ! A::delayStereoTransitionActive (editor) || (! A::delayTransitionToStereo (editor) && mix <= 0.0f);
         },
         [&] { modeKnob.toggleAltMode(); },
-        [&]
-        {
-            A::tick (editor);
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, true);
-            benchmark::DoNotOptimize (image.getPixelAt (1, 1));
-        });
+        [&] { tickAndRepaint (editor, image); });
     bench::forgetLastEdition();
 }
 BENCHMARK (EditorDelayTransitionFrame)->UseManualTime()->Unit (benchmark::kMillisecond);

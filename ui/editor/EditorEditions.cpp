@@ -156,17 +156,12 @@ void QuiboltAudioProcessorEditor::enterTorvexMode (bool withSound)
     glitchHueJumps = 0;
     glitchPhase = 0.0f;
     glitchIntensity = 0.58f;
-    menuHintVisible = menuHintOption = false;
-    menuHintFrame = 0;
-    torvexOverlay.setMenuHint (false, 0, false);
 
     // The game frame flashes the orb once the processor reports this clip finished.
     if (withSound)
         torvexEntrySoundSequence = audioProcessor.requestTorvexTransitionSound (true);
 
-    pointerHintVisible = false;
-    pointerHintFrame = 0;
-    torvexOverlay.setPointerHint (false, 0);
+    switchOffOverlayHints();
 
     // The third background comes in at the game sound's spark amount at once.
     const float amount = read (sparkValues.amount, 1.0f);
@@ -231,12 +226,7 @@ void QuiboltAudioProcessorEditor::leaveTorvexMode (bool withSound, int page)
     torvexReturnPatch = {};
 
     sparkOverlay.clearSparks();
-    pointerHintVisible = false;
-    pointerHintFrame = 0;
-    torvexOverlay.setPointerHint (false, 0);
-    menuHintVisible = menuHintOption = false;
-    menuHintFrame = 0;
-    torvexOverlay.setMenuHint (false, 0, false);
+    switchOffOverlayHints();
     glitchBurstTicks = glitchHueJumps = glitchFlashTicks = 0;
     altBackgroundTarget = 0.0f; // the level itself fades out during the exit transition
     clearSparkGroups();
@@ -248,6 +238,14 @@ void QuiboltAudioProcessorEditor::leaveTorvexMode (bool withSound, int page)
     if (! withSound)
         finishTorvexTransition();
     repaint();
+}
+
+void QuiboltAudioProcessorEditor::switchOffOverlayHints()
+{
+    pointerHintVisible = menuHintVisible = menuHintOption = false;
+    pointerHintFrame = menuHintFrame = 0;
+    torvexOverlay.setPointerHint (false, 0);
+    torvexOverlay.setMenuHint (false, 0, false);
 }
 
 //==============================================================================

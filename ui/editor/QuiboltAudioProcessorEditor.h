@@ -229,6 +229,8 @@ private:
         drops them: call it right after every apply the editor causes. */
     void writeEditorKeysBack();
     void setOutputKnobAltMode (bool on);
+    /** The game overlay's pointer and menu-card hints off, with their state. */
+    void switchOffOverlayHints();
 
     // The DELAY page's compact and left/right layouts
     void handleDelayStereoToggle (bool toStereo);
