@@ -88,6 +88,8 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
     for (size_t k = 0; k < knobs.size(); ++k)
         if (const auto* flag = EditorKnobs::table()[k].flagId; *flag != 0)
             knobFlagValues[k] = parameters.getRawParameterValue (flag);
+    for (size_t i = 0; i < dragKeyValues.size(); ++i)
+        dragKeyValues[i] = parameters.getRawParameterValue (parameterDefinitions[i].id);
 
     tooltipWindow.setOpaque (false);
 
@@ -138,8 +140,29 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
 
 QuiboltAudioProcessorEditor::~QuiboltAudioProcessorEditor()
 {
+    dragButton.removeMouseListener (&dragButtonPresses);
+
+    // Closed with the display menu open: the hovered preset gives way to the sound the menu
+    // opened on. The components are going, so nothing here touches one.
+    const bool displayMenuOpen = auditionActive;
+    if (auditionActive)
+    {
+        if (auditionedFile.isNotEmpty())
+            requestStopAll();
+        if (auditionBackupPatch.isValid())
+            applyAuditionBackup();
+        auditionActive = false;
+    }
+
+    // An open save dialog ends as Cancel and goes with the editor.
+    if (auto* dialog = saveDialog.getComponent())
+    {
+        dialog->exitModalState (0);
+        delete dialog;
+    }
+
     // A menu of this editor's would stay on screen after it, pointing at nothing.
-    if (pageMenuOpen)
+    if (pageMenuOpen || displayMenuOpen)
         juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -317,6 +340,10 @@ void QuiboltAudioProcessorEditor::connectCallbacks()
     miniDisplay.onRightClick = [this] { showDisplayMenu(); };
 
     dragButton.onPrepareDrag = [this] { prepareHostDrag(); };
+    // The end of a file drag can fail to arrive (on Linux it waits for the target's answer):
+    // a new press on the button starts afresh.
+    dragButtonPresses.onLeftPress = [this] { hostDragInProgress = false; };
+    dragButton.addMouseListener (&dragButtonPresses, false);
     dragButton.onBeginDrag = [this]
     {
         dragPending = true;

@@ -18,7 +18,3 @@ void QuiboltAudioProcessorEditor::showAuditionEffects() {}
 void QuiboltAudioProcessorEditor::updateOrbFlash() {}
 void QuiboltAudioProcessorEditor::promptForTorvexPlayerName() {}
 
-// The display menu and the drag of the rendered drop to the host.
-void QuiboltAudioProcessorEditor::showDisplayMenu() {}
-void QuiboltAudioProcessorEditor::prepareHostDrag() {}
-bool QuiboltAudioProcessorEditor::beginHostDrag() { return false; }

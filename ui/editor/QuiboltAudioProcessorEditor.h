@@ -20,7 +20,10 @@
 #include "EditionTransition.h"
 #include "EditorBackdrop.h"
 #include "EditorLayout.h"
+#include "HostDrag.h"
 #include "ModulationIndicators.h"
+#include "PresetMenuModel.h"
+#include "QuibHoverMenuItem.h"
 
 #include <array>
 #include <memory>
@@ -35,12 +38,15 @@ std::unique_ptr<juce::Drawable> createIconDrawable (const void* data, size_t num
 
     Its sources are split by concern: construction and callbacks (EditorConstruction.cpp),
     pages and layout (EditorPages.cpp), paint (EditorPaint.cpp), the timer (EditorTimer.cpp),
-    the page menu (EditorPageMenu.cpp), the high scores (EditorHighScores.cpp), edition and
+    the page menu (EditorPageMenu.cpp), the display menu (EditorDisplayMenu.cpp) with its hover
+    audition (EditorHoverAudition.cpp), the save dialog (EditorSavePreset.cpp), the drag of the
+    rendered drop (EditorHostDrag.cpp), the high scores (EditorHighScores.cpp), edition and
     game-mode switching (EditorEditions.cpp), the DELAY page's two layouts
     (EditorDelayStereo.cpp), the MICROMOD indicators (EditorModulationIndicators.cpp) and the
     calls that later work fills in (EditorPlaceholders.cpp). The rules and rectangles it
     applies are free functions in EditorLayout.h, EditionTransition.h, DelayStereoLayout.h and
-    ModulationIndicators.h; its backdrop is EditorBackdrop.h. */
+    ModulationIndicators.h, the presets of its menu in PresetMenuModel.h, the drag's key and
+    names in HostDrag.h; its backdrop is EditorBackdrop.h. */
 class QuiboltAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
@@ -179,8 +185,41 @@ private:
     float glitchPhase = 0.0f;
     float glitchIntensity = 0.0f;
 
-    // The drag to the host: a drag gesture waits for its file.
+    // The display menu's hover audition: what the menu opened on, so that every result (and
+    // an editor closed with the menu open) puts it back.
+    struct UnlockKeys
+    {
+        bool hasToken = false, hasScore = false;
+        juce::var token, score;
+    };
+    juce::ValueTree auditionBackupPatch;
+    int auditionReturnPage = EditorPage::main;
+    bool auditionActive = false;
+    juce::String auditionedFile;
+    UnlockKeys auditionUnlockKeys;
+    // The preset and "Sparks On" items of the last display menu (the menu owns them).
+    std::vector<juce::Component::SafePointer<QuibHoverMenuItem>> lastMenuHoverItems;
+
+    // The save dialog while it is up (it is closed as Cancel with the editor).
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
+
+    // The drag to the host: the last rendered file and its key, a render outstanding, a drag
+    // gesture that waits for its file, and a file drag the window system runs.
+    juce::File cachedDragFile;
+    uint64_t cachedDragKey = 0;
+    bool dragRenderInProgress = false;
     bool dragPending = false;
+    bool hostDragInProgress = false;
+    std::array<std::atomic<float>*, numParameters> dragKeyValues {};
+    struct LeftPressWatcher : juce::MouseListener
+    {
+        std::function<void()> onLeftPress;
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            if (e.mods.isLeftButtonDown() && onLeftPress)
+                onLeftPress();
+        }
+    } dragButtonPresses;
 
     // The page menu is on screen (it is closed with the editor).
     bool pageMenuOpen = false;
@@ -298,10 +337,45 @@ private:
     void updateOrbFlash();
     void promptForTorvexPlayerName();
 
-    // The display menu and the drag to the host.
+    //==============================================================================
+    // The display menu (EditorDisplayMenu.cpp)
+
+    /** The edition of a preset command (PresetEdition). */
+    int getPresetEdition() const noexcept;
+    /** Installs the edition's factory presets, starts the hover audition and shows the menu. */
     void showDisplayMenu();
+    /** The menu for the plan's presets in the current edition and editor settings. */
+    juce::PopupMenu buildDisplayMenu (const PresetMenuPlan& plan);
+    void addPresetFolder (juce::PopupMenu& parent, const PresetMenuFolder& folder, const juce::Array<juce::File>& files);
+    void addHoverPresetItem (juce::PopupMenu& menu, const PresetMenuItem& item, const juce::File& file);
+    void handleDisplayMenuResult (int result, const juce::Array<juce::File>& files);
+    void refreshAfterPatchChange();
+
+    // The hover audition (EditorHoverAudition.cpp)
+    void beginPresetAudition();
+    void auditionPresetFile (const juce::File& file);
+    void restoreAuditionedPatch();
+    /** The opening patch back in the processor, with the unlock keys of the opening, the
+        editor's score, name and event count, and the editor's keys. Touches no component. */
+    void applyAuditionBackup();
+    /** Writes the editor's own state keys back after a patch apply the editor caused. */
+    void writeBackEditorKeys();
+    void syncOutputKnobToEdition();
+
+    // The save dialog (EditorSavePreset.cpp)
+    struct SaveDialogCompletion;
+    void showSavePresetDialog();
+    void completeSavePreset (int result, const juce::String& typedName, int edition, const juce::File& presetsFolder);
+    void showPresetWarning (const juce::String& title, const juce::String& text);
+
+    // The drag of the rendered drop to the host (EditorHostDrag.cpp)
+    uint64_t computeDragCacheKey() const;
     void prepareHostDrag();
     bool beginHostDrag();
+    /** Hands the file to the window system's file drag. */
+    bool startHostDrag (const juce::File& file);
+    void handleDragRenderFinished (bool ok, const juce::String& pathOrMessage, const juce::File& file, uint64_t key);
+    void handleHostDragEnded();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuiboltAudioProcessorEditor)
 };
