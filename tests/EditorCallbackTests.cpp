@@ -2,9 +2,8 @@
 // and the logo with synthetic presses, the orb's clicks and hover, and the About panel.
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
+#include "ParameterTestSupport.h"
 #include "UiTestSupport.h"
-
-#include <map>
 
 namespace
 {
@@ -24,24 +23,6 @@ namespace
     void press (juce::Component& c, const juce::ModifierKeys& buttons)
     {
         c.mouseDown (UiTest::mouseEvent (c, c.getLocalBounds().getCentre().toFloat(), buttons));
-    }
-
-    std::map<juce::String, float> allValues (QuiboltAudioProcessor& p)
-    {
-        std::map<juce::String, float> values;
-        for (auto* parameter : p.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values[ranged->paramID] = ranged->convertFrom0to1 (ranged->getValue());
-        return values;
-    }
-
-    /** Every parameter within a relative 1e-5 of the other list's. */
-    ::testing::AssertionResult sameValues (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
-    {
-        for (const auto& [id, v] : a)
-            if (std::abs (b.at (id) - v) > 1.0e-5f * std::max (1.0f, std::abs (v)))
-                return ::testing::AssertionFailure() << id << " is " << b.at (id) << ", expected " << v;
-        return ::testing::AssertionSuccess();
     }
 
     /** The topmost child that is not always on top (the tooltip window is). */
@@ -125,36 +106,36 @@ TEST (EditorCallbacks, OrbRightClickInTheGameRollsAPatchThatOneUndoTakesBack)
     Fixture f (TestEdition::torvex);
     f.e().setPage (EditorPage::output);
     f.processor->getUndoManager().clearUndoHistory();
-    const auto before = allValues (*f.processor);
+    const auto before = allParameterValues (*f.processor);
 
     press (A::orb (f.e()), UiTest::rightButton);
-    const auto rolled = allValues (*f.processor);
-    EXPECT_FALSE (sameValues (before, rolled));
+    const auto rolled = allParameterValues (*f.processor);
+    EXPECT_FALSE (sameParameterValues (before, rolled));
     EXPECT_EQ (f.e().getCurrentPage(), EditorPage::main);
     EXPECT_TRUE (f.processor->isPreviewRequested());
     EXPECT_FALSE (ProcessorTestAccess::stopRequested (*f.processor));
 
     // Right click on the left paw undoes, on the right paw redoes.
     press (A::previousPageButton (f.e()), UiTest::rightButton);
-    EXPECT_TRUE (sameValues (before, allValues (*f.processor)));
+    EXPECT_TRUE (sameParameterValues (before, allParameterValues (*f.processor)));
     press (A::nextPageButton (f.e()), UiTest::rightButton);
-    EXPECT_TRUE (sameValues (rolled, allValues (*f.processor)));
+    EXPECT_TRUE (sameParameterValues (rolled, allParameterValues (*f.processor)));
 }
 
 TEST (EditorCallbacks, NavigationArrowsUndoAndRedoInTheBaseEdition)
 {
     Fixture f (TestEdition::quibolt);
     f.processor->getUndoManager().clearUndoHistory();
-    const auto before = allValues (*f.processor);
+    const auto before = allParameterValues (*f.processor);
     juce::Random random (5);
     f.processor->randomiseTorvexPatch (random);
-    const auto changed = allValues (*f.processor);
-    ASSERT_FALSE (sameValues (before, changed));
+    const auto changed = allParameterValues (*f.processor);
+    ASSERT_FALSE (sameParameterValues (before, changed));
 
     press (A::navLeftButton (f.e()), UiTest::rightButton);
-    EXPECT_TRUE (sameValues (before, allValues (*f.processor)));
+    EXPECT_TRUE (sameParameterValues (before, allParameterValues (*f.processor)));
     press (A::navRightButton (f.e()), UiTest::rightButton);
-    EXPECT_TRUE (sameValues (changed, allValues (*f.processor)));
+    EXPECT_TRUE (sameParameterValues (changed, allParameterValues (*f.processor)));
     EXPECT_EQ (f.e().getCurrentPage(), EditorPage::main) << "right clicks do not navigate";
 }
 

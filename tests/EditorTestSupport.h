@@ -130,6 +130,37 @@ struct EditorTestAccess
     static bool delayTransitionToStereo (const Editor& e) { return e.delayTransitionToStereo; }
     static int delayTransitionTicks (const Editor& e) { return e.delayTransitionTicks; }
     static void updateModulationIndicators (Editor& e, float pulse) { e.updateModulationIndicators (pulse); }
+
+    // The display menu, its hover audition, the save dialog and the drag to the host.
+    static void showDisplayMenu (Editor& e) { e.showDisplayMenu(); }
+    static juce::PopupMenu buildDisplayMenu (Editor& e, const PresetMenuPlan& plan) { return e.buildDisplayMenu (plan); }
+    /** The menu opening without the menu: the audition's backup taken. */
+    static void beginAudition (Editor& e) { e.beginPresetAudition(); }
+    static void displayMenuResult (Editor& e, int result, const juce::Array<juce::File>& files = {})
+    {
+        e.handleDisplayMenuResult (result, files);
+    }
+    /** The last menu's hover items that still exist, in the order they were made. */
+    static std::vector<QuibHoverMenuItem*> hoverItems (Editor& e)
+    {
+        std::vector<QuibHoverMenuItem*> items;
+        for (auto& item : e.lastMenuHoverItems)
+            if (item != nullptr)
+                items.push_back (item.getComponent());
+        return items;
+    }
+    static bool auditionActive (const Editor& e) { return e.auditionActive; }
+    static const juce::ValueTree& auditionBackupPatch (const Editor& e) { return e.auditionBackupPatch; }
+    static const juce::String& auditionedFile (const Editor& e) { return e.auditionedFile; }
+    static void showSavePresetDialog (Editor& e) { e.showSavePresetDialog(); }
+    static juce::AlertWindow* saveDialog (Editor& e) { return e.saveDialog.getComponent(); }
+    static uint64_t dragKey (const Editor& e) { return e.computeDragCacheKey(); }
+    static void prepareHostDrag (Editor& e) { e.prepareHostDrag(); }
+    static bool beginHostDrag (Editor& e) { return e.beginHostDrag(); }
+    static juce::File& cachedDragFile (Editor& e) { return e.cachedDragFile; }
+    static uint64_t& cachedDragKey (Editor& e) { return e.cachedDragKey; }
+    static bool& dragRenderInProgress (Editor& e) { return e.dragRenderInProgress; }
+    static bool& hostDragInProgress (Editor& e) { return e.hostDragInProgress; }
 };
 
 enum class TestEdition

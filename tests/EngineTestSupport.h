@@ -27,6 +27,11 @@ struct ProcessorTestAccess
     /** The last game transition sound asked for: 1 entering, 2 exiting, and its sequence. */
     static int transitionSoundKind (const QuiboltAudioProcessor& p) { return p.transitionSoundKind.load(); }
     static int64_t transitionSoundSequence (const QuiboltAudioProcessor& p) { return p.transitionSoundSequence.load(); }
+
+    /** Takes a pending stop or preview request as the audio thread would, so that each one a
+        test causes can be counted. */
+    static bool takeStopRequest (QuiboltAudioProcessor& p) { return p.stopRequested.exchange (false); }
+    static bool takePreviewRequest (QuiboltAudioProcessor& p) { return p.previewRequested.exchange (false); }
 };
 
 /** Sets a parameter by ID to a plain value, with host notification. */

@@ -89,7 +89,7 @@ uint64_t computeDragKey (const DragKeyValues& values, int edition, double render
 juce::File makeDragExportFile (const juce::File& folder, juce::Time now, double millisecondCounter)
 {
     const auto micros = std::isfinite (millisecondCounter) && millisecondCounter > 0.0
-                          ? (juce::int64) std::floor (millisecondCounter * 1000.0) : (juce::int64) 0;
+                          ? (juce::int64) std::llround (millisecondCounter * 1000.0) : (juce::int64) 0;
     const auto file = folder.getChildFile ("Quibolt-Drag-" + now.formatted ("%Y%m%d-%H%M%S") + "-"
                                            + juce::String (micros) + ".wav");
     return file.exists() ? file.getNonexistentSibling (false) : file;

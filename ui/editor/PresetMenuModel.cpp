@@ -3,10 +3,11 @@
 #include "PresetFolders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-    const juce::String factoryPresetsTitle ("Factory Presets");
+    constexpr const char* factoryPresetsTitle = "Factory Presets";
 
     /** The factory preset file names of an edition, built once from the installers' tables. */
     const juce::StringArray& getFactoryNames (int edition)
@@ -126,7 +127,7 @@ juce::String getFactoryFolderName (const juce::File& presetsFolder, const juce::
         return {};
 
     const auto top = parts[0].trim();
-    const auto prefixLength = factoryPresetsTitle.length();
+    const auto prefixLength = (int) std::strlen (factoryPresetsTitle);
     if (! top.startsWithIgnoreCase (factoryPresetsTitle))
         return {};
 
