@@ -32,6 +32,8 @@ struct ProcessorTestAccess
         test causes can be counted. */
     static bool takeStopRequest (QuiboltAudioProcessor& p) { return p.stopRequested.exchange (false); }
     static bool takePreviewRequest (QuiboltAudioProcessor& p) { return p.previewRequested.exchange (false); }
+    /** The tempo as the block driver would have read it from the host. */
+    static void setHostBpm (QuiboltAudioProcessor& p, double bpm) { p.hostBpm.store (bpm); }
 };
 
 /** Sets a parameter by ID to a plain value, with host notification. */
