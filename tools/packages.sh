@@ -1,6 +1,6 @@
 # Debian packages the build needs; sourced by tools/setup and tools/run-tests.
 QUIBOLT_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config juce-modules-source ccache)
-QUIBOLT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core python3)
+QUIBOLT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils fonts-dejavu-core python3 libxtst-dev)
 
 quibolt_install_packages()
 {
