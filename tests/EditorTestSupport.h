@@ -149,6 +149,7 @@ struct EditorTestAccess
                 items.push_back (item.getComponent());
         return items;
     }
+    static void auditionPresetFile (Editor& e, const juce::File& file) { e.auditionPresetFile (file); }
     static bool auditionActive (const Editor& e) { return e.auditionActive; }
     static const juce::ValueTree& auditionBackupPatch (const Editor& e) { return e.auditionBackupPatch; }
     static const juce::String& auditionedFile (const Editor& e) { return e.auditionedFile; }

@@ -26,33 +26,57 @@ namespace
         return edition == PresetEdition::torvex ? torvex : edition == PresetEdition::mewlark ? mewlark : base;
     }
 
-    /** The names of the folders from the presets folder down to the file's own folder; empty
-        for a file lying in the presets folder itself. */
+    /** The names of the folders from the presets folder down to the file's own folder: empty
+        for a file lying in the presets folder itself, ".." for one outside it. Worked out on
+        the paths alone (the framework's relative path asks the file system about the folder
+        for every file). */
     juce::StringArray getFolderParts (const juce::File& presetsFolder, const juce::File& presetFile)
     {
         const auto parent = presetFile.getParentDirectory();
         if (parent == presetsFolder)
             return {};
+        if (! parent.isAChildOf (presetsFolder))
+            return { ".." };
 
-        const auto relative = parent.getRelativePathFrom (presetsFolder);
-        if (relative.isEmpty() || relative == ".")
-            return {};
-
+        const auto prefix = juce::File::addTrailingSeparator (presetsFolder.getFullPathName());
         juce::StringArray parts;
-        parts.addTokens (relative, juce::String::charToString (juce::File::getSeparatorChar()), {});
+        parts.addTokens (parent.getFullPathName().substring (prefix.length()),
+                         juce::String::charToString (juce::File::getSeparatorChar()), {});
         parts.removeEmptyStrings (false);
         return parts;
     }
 
-    bool sortsBefore (const juce::File& a, const juce::File& b)
+    /** The factory group of a file below these folders, or empty. */
+    juce::String getFactoryGroup (const juce::StringArray& parts)
     {
-        const auto keyA = presetFileSortKey (a);
-        const auto keyB = presetFileSortKey (b);
-        if (const auto natural = keyA.compareNatural (keyB, false); natural != 0)
+        if (parts.isEmpty())
+            return {};
+
+        const auto top = parts[0].trim();
+        if (! top.startsWithIgnoreCase (factoryPresetsTitle))
+            return {};
+
+        const auto rest = top.substring ((int) std::strlen (factoryPresetsTitle)).trim();
+        if (rest.isEmpty())
+            return factoryPresetsTitle;
+        if (juce::CharacterFunctions::isDigit (rest[0]))
+            return top;
+        return {};
+    }
+
+    struct SortEntry
+    {
+        juce::String key;
+        juce::File file;
+    };
+
+    bool sortsBefore (const SortEntry& a, const SortEntry& b)
+    {
+        if (const auto natural = a.key.compareNatural (b.key, false); natural != 0)
             return natural < 0;
-        if (const auto exact = keyA.compare (keyB); exact != 0)
+        if (const auto exact = a.key.compare (b.key); exact != 0)
             return exact < 0;
-        return a.getFullPathName().compare (b.getFullPathName()) < 0;
+        return a.file.getFullPathName().compare (b.file.getFullPathName()) < 0;
     }
 
     struct IdCounter
@@ -122,21 +146,7 @@ bool isFactoryPresetFile (const juce::File& presetFile, int edition)
 
 juce::String getFactoryFolderName (const juce::File& presetsFolder, const juce::File& presetFile)
 {
-    const auto parts = getFolderParts (presetsFolder, presetFile);
-    if (parts.isEmpty())
-        return {};
-
-    const auto top = parts[0].trim();
-    const auto prefixLength = (int) std::strlen (factoryPresetsTitle);
-    if (! top.startsWithIgnoreCase (factoryPresetsTitle))
-        return {};
-
-    const auto rest = top.substring (prefixLength).trim();
-    if (rest.isEmpty())
-        return factoryPresetsTitle;
-    if (juce::CharacterFunctions::isDigit (rest[0]))
-        return top;
-    return {};
+    return getFactoryGroup (getFolderParts (presetsFolder, presetFile));
 }
 
 juce::Array<juce::File> findPresetFiles (const juce::File& presetsFolder, int edition)
@@ -156,7 +166,16 @@ juce::Array<juce::File> findPresetFiles (const juce::File& presetsFolder, int ed
 
 void sortPresetFiles (juce::Array<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(), sortsBefore);
+    // Each key made once, not at every comparison.
+    std::vector<SortEntry> entries;
+    entries.reserve ((size_t) files.size());
+    for (const auto& file : files)
+        entries.push_back ({ presetFileSortKey (file), file });
+
+    std::stable_sort (entries.begin(), entries.end(), sortsBefore);
+
+    for (int i = 0; i < files.size(); ++i)
+        files.getReference (i) = entries[(size_t) i].file;
 }
 
 GroupedPresetFiles groupPresetFiles (const juce::File& presetsFolder, const juce::Array<juce::File>& files, int edition)
@@ -171,14 +190,15 @@ GroupedPresetFiles groupPresetFiles (const juce::File& presetsFolder, const juce
             continue;
         }
 
-        if (const auto factory = getFactoryFolderName (presetsFolder, file); factory.isNotEmpty())
+        const auto parts = getFolderParts (presetsFolder, file);
+        if (const auto factory = getFactoryGroup (parts); factory.isNotEmpty())
         {
             groups.factoryFolders[factory].add (file);
             continue;
         }
 
         auto* node = &groups.user;
-        for (const auto& part : getFolderParts (presetsFolder, file))
+        for (const auto& part : parts)
             node = &node->folders[part];
         node->files.add (file);
     }
