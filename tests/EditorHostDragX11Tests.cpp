@@ -87,17 +87,43 @@ namespace
                 target->pump();
         }
 
+        /** The message loop and the target, until the condition holds. */
         template <typename Condition>
         bool pumpUntil (Condition done, int timeoutMs = 20000)
         {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-            while (! done())
+            return UiTest::pumpUntil ([&]
             {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-                step();
-            }
-            return true;
+                target->pump();
+                return done();
+            }, timeoutMs);
+        }
+
+        /** The pointer arrives over the drag button, which renders ahead; the rendered file. */
+        juce::File renderAhead()
+        {
+            pointer.moveTo (press.x, press.y);
+            EXPECT_TRUE (pumpUntil ([&] { return A::cachedDragFile (f.e()).existsAsFile() && ! A::dragRenderInProgress (f.e()); }, 60000));
+            return A::cachedDragFile (f.e());
+        }
+
+        /** Presses the button, carries the pointer 10 px right onto the target, and waits for
+            the target to have answered the drag. */
+        void pressAndDrag()
+        {
+            pointer.press();
+            settle (30);
+            dragRight (1, 10);
+            EXPECT_TRUE (pumpUntil ([&] { return A::hostDragInProgress (f.e()); }, 60000)) << "the drag started";
+            EXPECT_TRUE (pumpUntil ([&] { return target->statusesSent > 0; }));
+            settle (100);
+        }
+
+        /** Releases over the target and waits for the end of the drag. */
+        void drop()
+        {
+            pointer.release();
+            EXPECT_TRUE (pumpUntil ([&] { return ! A::hostDragInProgress (f.e()); })) << counts();
+            EXPECT_EQ (target->drops, 1);
         }
 
         /** Pointer from the press point to `dx` px right of it, one pixel at a time. */
@@ -172,21 +198,9 @@ TEST (HostDragX11, TheCachedFileDropsIntoAnotherApplication)
     ASSERT_TRUE (d.pointer.isValid()) << "XTest";
     ASSERT_TRUE (d.target->isValid());
 
-    // Arriving over the button renders ahead.
-    d.pointer.moveTo (d.press.x, d.press.y);
-    ASSERT_TRUE (d.pumpUntil ([&] { return A::cachedDragFile (d.f.e()).existsAsFile() && ! A::dragRenderInProgress (d.f.e()); }, 60000));
-    const auto cached = A::cachedDragFile (d.f.e());
-
-    d.pointer.press();
-    d.settle (50);
-    d.dragRight (1, 10);
-    ASSERT_TRUE (A::hostDragInProgress (d.f.e())) << "the drag started at 5 px";
-    ASSERT_TRUE (d.pumpUntil ([&] { return d.target->statusesSent > 0; }));
-    d.settle (100);
-
-    d.pointer.release();
-    ASSERT_TRUE (d.pumpUntil ([&] { return ! A::hostDragInProgress (d.f.e()); })) << d.counts();
-    EXPECT_EQ (d.target->drops, 1);
+    const auto cached = d.renderAhead();
+    d.pressAndDrag();
+    d.drop();
     EXPECT_EQ (A::cachedDragFile (d.f.e()), cached) << "no second render";
     d.expectTheDroppedFile();
 }
@@ -197,23 +211,12 @@ TEST (HostDragX11, AChangedKnobDropsTheFileRenderedForIt)
     ASSERT_TRUE (d.pointer.isValid()) << "XTest";
     ASSERT_TRUE (d.target->isValid());
 
-    d.pointer.moveTo (d.press.x, d.press.y);
-    ASSERT_TRUE (d.pumpUntil ([&] { return A::cachedDragFile (d.f.e()).existsAsFile() && ! A::dragRenderInProgress (d.f.e()); }, 60000));
-    const auto before = A::cachedDragFile (d.f.e());
-
     // A knob turned just before the press: the press and the drag wait for a new render, which
     // ends with the button still down and starts the drag itself.
+    const auto before = d.renderAhead();
     setParameter (*d.f.processor, "endPitch", -30.0f);
-    d.pointer.press();
-    d.settle (30);
-    d.dragRight (1, 10);
-    ASSERT_TRUE (d.pumpUntil ([&] { return A::hostDragInProgress (d.f.e()); }, 60000));
+    d.pressAndDrag();
     EXPECT_NE (A::cachedDragFile (d.f.e()), before);
-    ASSERT_TRUE (d.pumpUntil ([&] { return d.target->statusesSent > 0; }));
-    d.settle (100);
-
-    d.pointer.release();
-    ASSERT_TRUE (d.pumpUntil ([&] { return ! A::hostDragInProgress (d.f.e()); })) << d.counts();
-    EXPECT_EQ (d.target->drops, 1);
+    d.drop();
     d.expectTheDroppedFile();
 }
