@@ -128,7 +128,7 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
         if (! audioProcessor.loadPresetFile (files.getReference (index)))
             return;
 
-        syncOutputKnobToEdition();
+        setOutputKnobAltMode (audioProcessor.isMewlarkModeEnabled());
 
         if (torvexActive)
         {
@@ -142,7 +142,7 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
             updateScoreDisplay();
         }
 
-        writeBackEditorKeys();
+        writeEditorKeysBack();
         setPage (EditorPage::main);
         return;
     }
@@ -160,12 +160,12 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
             if (torvexActive)
             {
                 audioProcessor.resetTorvexToDefault();
-                writeBackEditorKeys();
+                writeEditorKeysBack();
             }
             else
             {
                 audioProcessor.resetEditionToDefault();
-                writeBackEditorKeys();
+                writeEditorKeysBack();
                 refreshAfterPatchChange();
             }
             setPage (EditorPage::main);
@@ -183,7 +183,15 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
             sparksEnabled = ! sparksEnabled;
             state.setProperty (StateKeys::sparksOn, sparksEnabled, nullptr);
             if (! sparksEnabled)
+            {
                 sparkOverlay.clearSparks();
+                clearSparkGroups();
+            }
+            break;
+
+        case DisplayMenuCommand::torvexMode:
+            if (audioProcessor.isMewlarkModeEnabled())
+                setTorvexMode (! torvexActive, true, EditorPage::count);
             break;
 
         case DisplayMenuCommand::voiceoversOn:
@@ -230,12 +238,15 @@ void QuiboltAudioProcessorEditor::refreshAfterPatchChange()
 
     delayStereoMix = 0.0f;
     delayStereoState = 0.0f;
+    delayTransitionTicks = 0;
     delayStereoTransitionActive = false;
+    delayTransitionToStereo = false;
     orbFlashActive = false;
     orb.setEyeGlow (juce::Colour (0x00000000), false);
     sparkOverlay.clearSparks();
+    clearSparkGroups();
 
-    syncOutputKnobToEdition();
+    setOutputKnobAltMode (audioProcessor.isMewlarkModeEnabled());
     updateDelayButtons();
     updatePageLayout();
 }

@@ -32,9 +32,9 @@ void QuiboltAudioProcessorEditor::auditionPresetFile (const juce::File& file)
     if (! audioProcessor.loadPresetFile (file))
         return;
 
-    writeBackEditorKeys();
+    writeEditorKeysBack();
     auditionedFile = file.getFullPathName();
-    syncOutputKnobToEdition();
+    setOutputKnobAltMode (audioProcessor.isMewlarkModeEnabled());
     setPage (EditorPage::main);
     audioProcessor.requestPreviewNote();
 
@@ -51,7 +51,7 @@ void QuiboltAudioProcessorEditor::restoreAuditionedPatch()
         requestStopAll();
 
     applyAuditionBackup();
-    syncOutputKnobToEdition();
+    setOutputKnobAltMode (audioProcessor.isMewlarkModeEnabled());
     setPage (auditionReturnPage);
     auditionedFile = {};
 }
@@ -77,18 +77,5 @@ void QuiboltAudioProcessorEditor::applyAuditionBackup()
     state.setProperty (StateKeys::torvexPlayerName, playerName, nullptr);
     state.setProperty (StateKeys::torvexHighScoreEventCount, highScoreEventCount, nullptr);
 
-    writeBackEditorKeys();
-}
-
-void QuiboltAudioProcessorEditor::writeBackEditorKeys()
-{
-    auto& state = editorState();
-    state.setProperty (StateKeys::uiScalePercent, uiScalePercent, nullptr);
-    state.setProperty (StateKeys::torvexVoiceoversOn, voiceoversEnabled, nullptr);
-    state.setProperty (StateKeys::torvexAltBackgroundLatched, altBackgroundLatched, nullptr);
-}
-
-void QuiboltAudioProcessorEditor::syncOutputKnobToEdition()
-{
-    knobs[EditorKnobs::output]->setAltMode (audioProcessor.isMewlarkModeEnabled(), false);
+    writeEditorKeysBack();
 }

@@ -358,9 +358,6 @@ private:
     /** The opening patch back in the processor, with the unlock keys of the opening, the
         editor's score, name and event count, and the editor's keys. Touches no component. */
     void applyAuditionBackup();
-    /** Writes the editor's own state keys back after a patch apply the editor caused. */
-    void writeBackEditorKeys();
-    void syncOutputKnobToEdition();
 
     // The save dialog (EditorSavePreset.cpp)
     struct SaveDialogCompletion;
