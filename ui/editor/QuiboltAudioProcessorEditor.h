@@ -80,6 +80,7 @@ public:
 
 private:
     friend struct EditorTestAccess;
+    friend struct EditorGameTestAccess;
 
     //==============================================================================
     // 1. The processor, 2. the backgrounds
