@@ -15,6 +15,9 @@ struct EditorGameTestAccess
     using Editor = QuiboltAudioProcessorEditor;
     using Record = Editor::SparkGroupRecord;
 
+    /** Stops the editor's own timer, so that only the test's ticks move the game. */
+    static void stopTimer (Editor& e) { e.stopTimer(); }
+
     static bool hit (Editor& e, juce::Point<float> position, juce::Point<float>& velocity, int groupId)
     {
         return e.handleSparkHit (position, velocity, groupId);
