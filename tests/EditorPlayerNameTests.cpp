@@ -51,8 +51,7 @@ namespace
             case Ending::escape:
                 // Through the window's peer, as the system delivers keys: to the focused field first,
                 // then (the field leaves them unconsumed) to the window and its shortcuts.
-                field->grabKeyboardFocus();
-                ASSERT_TRUE (UiTest::pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
+                ASSERT_TRUE (field->hasKeyboardFocus (false));
                 window.getPeer()->handleKeyPress (juce::KeyPress (ending == Ending::escape ? juce::KeyPress::escapeKey
                                                                                             : juce::KeyPress::returnKey));
                 break;
@@ -140,6 +139,8 @@ TEST (PlayerName, Dialog)
         ASSERT_NE (field, nullptr);
         EXPECT_EQ (field->getText(), c.unlockMode ? juce::String() : juce::String ("Old"));
         EXPECT_FALSE (field->getPasswordCharacter() != 0);
+        // The field has the keyboard focus, so typing goes into it.
+        EXPECT_TRUE (UiTest::pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
 
         // A second click while the dialog is open opens nothing more.
         A::scoreButton (g.e()).triggerClick();

@@ -30,9 +30,14 @@ void QuiboltAudioProcessorEditor::promptForTorvexPlayerName()
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     // The field leaves Return to the window too; the modal state ends only once, so the
-    // completion runs once whichever of the two ends it.
+    // completion runs once whichever of the two ends it. The field takes the keyboard focus
+    // when the window opens: the buttons come first in the window's focus order otherwise,
+    // and typed text would go nowhere.
     if (auto* field = dialog->getTextEditor ("name"))
+    {
         field->onReturnKey = [dialog] { dialog->exitModalState (1); };
+        field->setExplicitFocusOrder (1);
+    }
 
     // The completion deletes the window; when the editor has gone, its destructor already did.
     dialog->enterModalState (true, juce::ModalCallbackFunction::create (
