@@ -509,3 +509,42 @@ TEST (EditorGame, SparkNudgesWriteInsideAnOpenGesture)
             EXPECT_EQ (depth, 0) << "parameter " << index;
     }
 }
+
+TEST (EditorGame, GalleryOfTheGameAtThreeSizes)
+{
+    for (int percent : { 100, 150, 200 })
+    {
+        EditorFixture f (TestEdition::torvex, percent);
+        G::stopTimer (f.e());
+        f.e().setPage (EditorPage::filter);
+        G::editorRandom (f.e()).setSeed (8);
+        G::auditionRandom (f.e()).setSeed (8);
+        A::sparkOverlay (f.e()).setRandomSeed (8);
+        setParameter (*f.processor, "torvexSparkAmount", 2.0f);
+        for (int t = 0; t < 40; ++t)
+        {
+            if (t % 10 == 0)
+                G::showAuditionEffects (f.e());
+            A::sparkOverlay (f.e()).timerCallback();
+            f.tick();
+        }
+        G::addKnobFlash (f.e(), { &A::knob (f.e(), 8), &A::knob (f.e(), 9), &A::knob (f.e(), 10), &A::knob (f.e(), 11) },
+                         GameRules::greenFlash);
+        G::bannerText (f.e()) = "WELCOME BACK MIRA";
+        G::bannerTick (f.e()) = 40;
+        G::bannerTicksLeft (f.e()) = 100;
+        f.tick();
+
+        const auto image = UiTest::paintToImage (f.e());
+        UiTest::writeToGallery (image, "game-filter-" + juce::String (percent));
+
+        // The banner's green shows inside the score button.
+        const auto button = A::scoreButton (f.e()).getBounds();
+        int green = 0;
+        for (int y = button.getY(); y < button.getBottom(); ++y)
+            for (int x = button.getX(); x < button.getRight(); ++x)
+                green += UiTest::near (image.getPixelAt (x, y), GameRules::bannerColour, 40) ? 1 : 0;
+        EXPECT_GT (green, 10 * percent / 100) << percent;
+        EXPECT_EQ (A::scoreButton (f.e()).getButtonText(), GameRules::bannerSlice ("WELCOME BACK MIRA", 40));
+    }
+}
