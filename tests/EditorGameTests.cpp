@@ -211,6 +211,7 @@ TEST (EditorGame, GroupEvents)
 
 TEST (EditorGame, GameOverFilesTheFinalScoreFirst)
 {
+    getHighScoresFile().deleteFile();
     Game g;
     A::playerName (g.e()) = "Mira";
     A::torvexScore (g.e()) = 50000;

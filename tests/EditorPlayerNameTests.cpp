@@ -218,6 +218,7 @@ TEST (PlayerName, APresetSavedByOnePlayerLoadsLockedUntilTheirName)
 {
     const auto preset = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quibolt-unlock-test.torvx");
     preset.deleteFile();
+    getHighScoresFile().deleteFile();
 
     // Mira saves her game at 5,000.
     {
