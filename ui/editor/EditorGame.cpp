@@ -268,7 +268,18 @@ void QuiboltAudioProcessorEditor::randomiseKnobColours()
 
 void QuiboltAudioProcessorEditor::clearSparks()
 {
-    // Cleared groups are never reported, so their records would stay for ever.
     sparkOverlay.clearSparks();
+    clearSparkGroups();
+}
+
+void QuiboltAudioProcessorEditor::clearSparkGroups()
+{
+    // Cleared groups are never reported, so their records would stay for ever.
     sparkGroups.clear();
+}
+
+juce::Colour QuiboltAudioProcessorEditor::getKnobOutlineColour (int knob) const
+{
+    const auto found = knobColours.find (knobs[(size_t) knob].get());
+    return found != knobColours.end() ? found->second : QuibPalette::accentColour;
 }
