@@ -162,4 +162,5 @@ void QuiboltAudioProcessor::setStateInformation (const void* data, int sizeInByt
             restored.setProperty (key, block.getProperty (key), nullptr);
 
     writeModeSetting (mewlark);
+    stateRestoreCount.fetch_add (1, std::memory_order_release);
 }

@@ -220,6 +220,10 @@ public:
     void requestMewlarkLogoSound() noexcept;
     void requestBaseLogoSound() noexcept;
 
+    /** How many host state restores have replaced the state (any thread; the editor's timer
+        reads it to take the restored state's values). */
+    juce::uint32 getStateRestoreCount() const noexcept { return stateRestoreCount.load (std::memory_order_acquire); }
+
     /** True while the game's entering or exiting sound plays. */
     bool isTransitionSoundPlaying() const noexcept { return transitionSoundPlaying.load (std::memory_order_relaxed); }
     /** Sequence number of the last entering sound that has finished (or was found empty). */
@@ -242,6 +246,7 @@ private:
     std::atomic<int> transitionSoundKind { 0 };          // 1 entering, 2 exiting
     std::atomic<bool> transitionSoundPlaying { false };
     std::atomic<int64_t> finishedEnteringSoundSequence { 0 };
+    std::atomic<juce::uint32> stateRestoreCount { 0 };
 
     // Stop fade: the last output sample is held and brought to 0 over 10 ms
     bool stopMuteActive = false;

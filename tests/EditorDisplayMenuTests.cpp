@@ -1,5 +1,6 @@
 // The display menu of the editor: its items in each edition, and what each result does after
 // the opening sound and page are back.
+#include "EditorGameTestSupport.h"
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
 #include "MenuTestSupport.h"
@@ -185,6 +186,7 @@ TEST (DisplayMenu, InitPutsTheEditionsDefaultBackAndStaysInTheGame)
         auto& state = stateOf (*f.processor);
         state.setProperty (StateKeys::torvexPendingNameToken, "0123456789abcdef", nullptr);
         state.setProperty (StateKeys::torvexPendingScore, 700, nullptr);
+        EditorGameTestAccess::takePendingUnlockKeys (f.e());
         A::knob (f.e(), 4).setAltMode (true, false);
 
         A::beginAudition (f.e());
@@ -195,6 +197,8 @@ TEST (DisplayMenu, InitPutsTheEditionsDefaultBackAndStaysInTheGame)
         EXPECT_TRUE (ProcessorTestAccess::takeStopRequest (*f.processor));
         EXPECT_FALSE (state.hasProperty (StateKeys::torvexPendingNameToken));
         EXPECT_FALSE (state.hasProperty (StateKeys::torvexPendingScore));
+        EditorGameTestAccess::writePendingUnlockKeys (f.e());
+        EXPECT_FALSE (state.hasProperty (StateKeys::torvexPendingNameToken)) << "gone from the editor's copies too";
         EXPECT_EQ (f.processor->isMewlarkModeEnabled(), edition != PresetEdition::quibolt);
         EXPECT_EQ (f.processor->isTorvexModeActive(), edition == PresetEdition::torvex);
         EXPECT_EQ (A::torvexActive (f.e()), edition == PresetEdition::torvex);

@@ -1,6 +1,7 @@
 // The hover audition on the real display menu: presets under the pointer play, and whatever
 // ends the menu (a dismissal, a click, the editor closing) leaves the sound, page, game keys
 // and editor keys of the moment it opened, under a chosen preset when one was clicked.
+#include "EditorGameTestSupport.h"
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
 #include "MenuTestSupport.h"
@@ -128,6 +129,8 @@ namespace
                 state.setProperty (StateKeys::torvexHighScoreEventCount, 3, nullptr);
                 state.setProperty (StateKeys::torvexPendingNameToken, makePlayerToken ("OLD"), nullptr);
                 state.setProperty (StateKeys::torvexPendingScore, 55, nullptr);
+                // A chosen load of a game preset left them for a player still to be named.
+                EditorGameTestAccess::takePendingUnlockKeys (f.e());
             }
 
             values = allParameterValues (*f.processor);

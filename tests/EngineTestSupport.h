@@ -27,6 +27,12 @@ struct ProcessorTestAccess
     /** The last game transition sound asked for: 1 entering, 2 exiting, and its sequence. */
     static int transitionSoundKind (const QuiboltAudioProcessor& p) { return p.transitionSoundKind.load(); }
     static int64_t transitionSoundSequence (const QuiboltAudioProcessor& p) { return p.transitionSoundSequence.load(); }
+    static int voiceOverRequest (const QuiboltAudioProcessor& p) { return p.voiceOverRequest.load(); }
+    static bool previewRequested (const QuiboltAudioProcessor& p) { return p.previewRequested.load(); }
+    /** Takes the pending voice-over request, as the audio thread does. */
+    static int takeVoiceOverRequest (QuiboltAudioProcessor& p) { return p.voiceOverRequest.exchange (0); }
+    /** As if the audio thread had finished the entering clip of this request. */
+    static void finishEnteringSound (QuiboltAudioProcessor& p, int64_t sequence) { p.finishedEnteringSoundSequence.store (sequence); }
 
     /** Takes a pending stop or preview request as the audio thread would, so that each one a
         test causes can be counted. */

@@ -194,6 +194,11 @@ namespace X11Test
         for (int button = 1; button < 6; ++button)
             if (state->held[button])
                 release (button);
+
+        // Parked in the screen's far corner: a window the next test opens must not find the
+        // pointer over one of its controls (a hover over the drag button starts a render).
+        const int screen = DefaultScreen (state->display);
+        moveTo (DisplayWidth (state->display, screen) - 1, DisplayHeight (state->display, screen) - 1);
         XCloseDisplay (state->display);
     }
 

@@ -478,7 +478,12 @@ float DualModeKnob::getDisplayedParameterValue() const
     return 0.0f;
 }
 
-void DualModeKnob::nudgeDisplayedParameter (float fraction)
+bool DualModeKnob::hasOpenGesture() const noexcept
+{
+    return dialDragActive && parameterAttachment != nullptr;
+}
+
+void DualModeKnob::nudgeDisplayedParameter (float fraction, bool gestureOpenElsewhere)
 {
     auto* parameter = getDisplayedParameter();
     if (parameter == nullptr)
@@ -495,8 +500,9 @@ void DualModeKnob::nudgeDisplayedParameter (float fraction)
     else
         target = juce::jmin (moved, 1.0f);
 
-    // While the user drags this dial, its attachment holds the parameter's gesture open.
-    if (dialDragActive && parameterAttachment != nullptr)
+    // While the user drags this dial, its attachment holds the parameter's gesture open; a
+    // gesture must not nest inside that one or another control's.
+    if (gestureOpenElsewhere || hasOpenGesture())
     {
         parameter->setValueNotifyingHost (target);
         return;

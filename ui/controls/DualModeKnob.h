@@ -79,8 +79,12 @@ public:
     /** The shown parameter's normalised value 0..1; 0 for an unknown ID. */
     float getDisplayedParameterValue() const;
     /** Moves the shown parameter's normalised value v to v + v * fraction, snapped to 0 at or
-        below 0.005 and to 1 from 0.995, inside a change gesture (the drag's, while one runs). */
-    void nudgeDisplayedParameter (float fraction);
+        below 0.005 and to 1 from 0.995, inside a change gesture: the drag's while one runs, one
+        that another control holds open when `gestureOpenElsewhere`, else one of its own. */
+    void nudgeDisplayedParameter (float fraction, bool gestureOpenElsewhere = false);
+
+    /** True while a drag of the dial holds the shown parameter's change gesture open. */
+    bool hasOpenGesture() const noexcept;
 
     /** The waveform dial's range by edition: the ten shapes in the base edition, the full list
         in Mewlark. */

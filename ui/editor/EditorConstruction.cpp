@@ -135,11 +135,20 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
     setUiScale (uiScalePercent);
     setResizable (false, false);
 
+    seenStateRestores = audioProcessor.getStateRestoreCount();
     startTimer (mewlark ? 1000 / 60 : 1000 / 10);
 }
 
 QuiboltAudioProcessorEditor::~QuiboltAudioProcessorEditor()
 {
+    // The name dialog closes with the editor, as Cancel; its completion, which runs later
+    // from the message loop, then finds no editor and does nothing.
+    if (nameDialog != nullptr)
+    {
+        nameDialog->exitModalState (0);
+        nameDialog.reset();
+    }
+
     dragButton.removeMouseListener (&dragButtonPresses);
 
     // Closed with the display menu open: the hovered preset gives way to the sound the menu
@@ -174,22 +183,9 @@ void QuiboltAudioProcessorEditor::readEditorSettings()
     const auto readInt = [&state] (const char* key, int fallback) { return (int) state.getProperty (key, fallback); };
 
     sparksEnabled = readBool (StateKeys::sparksOn, true);
-    voiceoversEnabled = readBool (StateKeys::torvexVoiceoversOn, true);
-    scoreboardEnabled = readBool (StateKeys::torvexScoreboardOn, true);
-    torvexScore = juce::jlimit (0, HighScores::maxScore, readInt (StateKeys::torvexCurrentScore, 0));
-    displayedScore = torvexScore;
-    highScoreEventCount = juce::jmax (0, readInt (StateKeys::torvexHighScoreEventCount, 0));
-    playerName = state.getProperty (StateKeys::torvexPlayerName, juce::String()).toString();
-    altBackgroundLatched = readBool (StateKeys::torvexAltBackgroundLatched, false);
+    readEditorCopies();
 
     torvexActive = audioProcessor.isMewlarkModeEnabled() && readBool (StateKeys::torvexMode, false);
-
-    // The copy of the Quibolt return page, which the editor writes back after its patch applies.
-    if (audioProcessor.isMewlarkModeEnabled())
-        mewlarkReturnPageValue = juce::jlimit (0, EditorPage::count - 1, readInt (StateKeys::mewlarkReturnPage, 0));
-
-    uiScalePercent = validUiScale (readInt (StateKeys::uiScalePercent, 100));
-    state.setProperty (StateKeys::uiScalePercent, uiScalePercent, nullptr);
 
     if (torvexActive)
     {
@@ -202,13 +198,50 @@ void QuiboltAudioProcessorEditor::readEditorSettings()
     }
 
     state.setProperty (StateKeys::sparksOn, sparksEnabled, nullptr);
+    state.setProperty (StateKeys::torvexMode, torvexActive, nullptr);
+}
+
+void QuiboltAudioProcessorEditor::readEditorCopies()
+{
+    auto& state = editorState();
+    const auto readBool = [&state] (const char* key, bool fallback) { return (bool) state.getProperty (key, fallback); };
+    const auto readInt = [&state] (const char* key, int fallback) { return (int) state.getProperty (key, fallback); };
+
+    voiceoversEnabled = readBool (StateKeys::torvexVoiceoversOn, true);
+    scoreboardEnabled = readBool (StateKeys::torvexScoreboardOn, true);
+    torvexScore = juce::jlimit (0, HighScores::maxScore, readInt (StateKeys::torvexCurrentScore, 0));
+    displayedScore = torvexScore;
+    highScoreEventCount = juce::jmax (0, readInt (StateKeys::torvexHighScoreEventCount, 0));
+    playerName = state.getProperty (StateKeys::torvexPlayerName, juce::String()).toString();
+    altBackgroundLatched = readBool (StateKeys::torvexAltBackgroundLatched, false);
+    takePendingUnlockKeys();
+
+    // The copy of the Quibolt return page, which the editor writes back after its patch applies.
+    if (audioProcessor.isMewlarkModeEnabled())
+        mewlarkReturnPageValue = juce::jlimit (0, EditorPage::count - 1, readInt (StateKeys::mewlarkReturnPage, 0));
+
+    uiScalePercent = validUiScale (readInt (StateKeys::uiScalePercent, 100));
+
+    state.setProperty (StateKeys::uiScalePercent, uiScalePercent, nullptr);
     state.setProperty (StateKeys::torvexVoiceoversOn, voiceoversEnabled, nullptr);
     state.setProperty (StateKeys::torvexScoreboardOn, scoreboardEnabled, nullptr);
     state.setProperty (StateKeys::torvexCurrentScore, torvexScore, nullptr);
     state.setProperty (StateKeys::torvexHighScoreEventCount, highScoreEventCount, nullptr);
     state.setProperty (StateKeys::torvexPlayerName, playerName, nullptr);
     state.setProperty (StateKeys::torvexAltBackgroundLatched, altBackgroundLatched, nullptr);
-    state.setProperty (StateKeys::torvexMode, torvexActive, nullptr);
+}
+
+void QuiboltAudioProcessorEditor::rereadRestoredState()
+{
+    const int shownScale = uiScalePercent;
+    readEditorCopies();
+
+    if (uiScalePercent != shownScale)
+        setUiScale (uiScalePercent);
+
+    loadHighScoresFile();
+    updateHighScores();
+    updateScoreDisplay();
 }
 
 void QuiboltAudioProcessorEditor::addControls()

@@ -138,6 +138,8 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
             displayedScore = torvexScore;
             playerName = state.getProperty (StateKeys::torvexPlayerName, juce::String()).toString();
             highScoreEventCount = juce::jmax (0, (int) state.getProperty (StateKeys::torvexHighScoreEventCount, 0));
+            // ... and the unlock keys of that score, which the editor keeps from now on.
+            takePendingUnlockKeys();
             updateHighScores();
             updateScoreDisplay();
         }
@@ -155,8 +157,7 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
     {
         case DisplayMenuCommand::init:
             requestStopAll();
-            state.removeProperty (StateKeys::torvexPendingNameToken, nullptr);
-            state.removeProperty (StateKeys::torvexPendingScore, nullptr);
+            removePendingUnlockKeys();
             if (torvexActive)
             {
                 audioProcessor.resetTorvexToDefault();
@@ -184,8 +185,7 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
             state.setProperty (StateKeys::sparksOn, sparksEnabled, nullptr);
             if (! sparksEnabled)
             {
-                sparkOverlay.clearSparks();
-                clearSparkGroups();
+                clearSparks();
             }
             break;
 
@@ -243,8 +243,7 @@ void QuiboltAudioProcessorEditor::refreshAfterPatchChange()
     delayTransitionToStereo = false;
     orbFlashActive = false;
     orb.setEyeGlow (juce::Colour (0x00000000), false);
-    sparkOverlay.clearSparks();
-    clearSparkGroups();
+    clearSparks();
 
     setOutputKnobAltMode (audioProcessor.isMewlarkModeEnabled());
     updateDelayButtons();

@@ -87,6 +87,7 @@ void QuiboltAudioProcessorEditor::writeEditorKeysBack()
     state.setProperty (StateKeys::torvexAltBackgroundLatched, altBackgroundLatched, nullptr);
     if (audioProcessor.isMewlarkModeEnabled())
         state.setProperty (StateKeys::mewlarkReturnPage, mewlarkReturnPageValue, nullptr);
+    writePendingUnlockKeys();
 }
 
 //==============================================================================
@@ -225,11 +226,10 @@ void QuiboltAudioProcessorEditor::leaveTorvexMode (bool withSound, int page)
         state.removeProperty (key, nullptr);
     torvexReturnPatch = {};
 
-    sparkOverlay.clearSparks();
+    clearSparks();
     switchOffOverlayHints();
     glitchBurstTicks = glitchHueJumps = glitchFlashTicks = 0;
     altBackgroundTarget = 0.0f; // the level itself fades out during the exit transition
-    clearSparkGroups();
 
     currentPage = pageAfterLeavingGame (page, torvexReturnPageValue);
     setOutputKnobAltMode (true);

@@ -10,13 +10,6 @@ void QuiboltAudioProcessorEditor::beginPresetAudition()
     auditionReturnPage = currentPage;
     auditionActive = true;
     auditionedFile = {};
-
-    // Every patch apply drops the unlock keys of a loaded score; the restore puts back these.
-    const auto& state = editorState();
-    auditionUnlockKeys.hasToken = state.hasProperty (StateKeys::torvexPendingNameToken);
-    auditionUnlockKeys.token = state.getProperty (StateKeys::torvexPendingNameToken);
-    auditionUnlockKeys.hasScore = state.hasProperty (StateKeys::torvexPendingScore);
-    auditionUnlockKeys.score = state.getProperty (StateKeys::torvexPendingScore);
 }
 
 void QuiboltAudioProcessorEditor::auditionPresetFile (const juce::File& file)
@@ -60,19 +53,10 @@ void QuiboltAudioProcessorEditor::applyAuditionBackup()
 {
     audioProcessor.applyAndStorePatch (auditionBackupPatch);
 
-    auto& state = editorState();
-    const auto putBack = [&state] (const char* key, bool present, const juce::var& value)
-    {
-        if (present)
-            state.setProperty (key, value, nullptr);
-        else
-            state.removeProperty (key, nullptr);
-    };
-    putBack (StateKeys::torvexPendingNameToken, auditionUnlockKeys.hasToken, auditionUnlockKeys.token);
-    putBack (StateKeys::torvexPendingScore, auditionUnlockKeys.hasScore, auditionUnlockKeys.score);
-
     // A hovered game preset brought its own score, name and count; the editor's copies hold
-    // the player's (with whatever the sparks scored meanwhile).
+    // the player's (with whatever the sparks scored meanwhile). The write-back puts back the
+    // unlock keys of a loaded score too, which every patch apply drops.
+    auto& state = editorState();
     state.setProperty (StateKeys::torvexCurrentScore, torvexScore, nullptr);
     state.setProperty (StateKeys::torvexPlayerName, playerName, nullptr);
     state.setProperty (StateKeys::torvexHighScoreEventCount, highScoreEventCount, nullptr);

@@ -19,6 +19,14 @@ void QuiboltAudioProcessorEditor::syncKnobAltMode (int knob)
 
 void QuiboltAudioProcessorEditor::timerCallback()
 {
+    // A host restored a state: the editor's copies come from it, as when the editor opens,
+    // before anything writes them back.
+    if (const auto restores = audioProcessor.getStateRestoreCount(); restores != seenStateRestores)
+    {
+        seenStateRestores = restores;
+        rereadRestoredState();
+    }
+
     // 1. The score button.
     if (torvexActive || scoreFlashTicks > 0 || torvexScore != displayedScore)
         updateScoreDisplay();
@@ -54,7 +62,7 @@ void QuiboltAudioProcessorEditor::timerCallback()
     {
         sparksEnabled = sparksOn;
         if (! sparksOn)
-            sparkOverlay.clearSparks();
+            clearSparks();
     }
 
     followGameModeFromOutside (mewlark && (bool) editorState().getProperty (StateKeys::torvexMode, false));
@@ -133,7 +141,7 @@ void QuiboltAudioProcessorEditor::followGameModeFromOutside (bool gameOn)
 
     if (! gameOn)
     {
-        sparkOverlay.clearSparks();
+        clearSparks();
         resetGameFrame();
         torvexOverlay.setPointerHint (false, 0);
         // resetKnobColours puts back every knob of the colour map and then empties it; emptying
@@ -159,4 +167,8 @@ void QuiboltAudioProcessorEditor::resetGameFrame()
     glitchHueJumps = 0;
     glitchPhase = 0.0f;
     glitchIntensity = 0.0f;
+    damageGraceTicks = 0;
+
+    // The game frame no longer runs to switch the glitch layer off.
+    torvexOverlay.setGlitch (false, glitchHue, 0.0f, 0, 0, 0, glitchPhase);
 }

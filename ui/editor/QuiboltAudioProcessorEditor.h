@@ -26,7 +26,9 @@
 #include "QuibHoverMenuItem.h"
 
 #include <array>
+#include <map>
 #include <memory>
+#include <vector>
 
 /** An icon from embedded SVG text, its black and 0xff292d32 recoloured to the accent colour;
     null when the data does not parse. */
@@ -42,11 +44,12 @@ std::unique_ptr<juce::Drawable> createIconDrawable (const void* data, size_t num
     audition (EditorHoverAudition.cpp), the save dialog (EditorSavePreset.cpp), the drag of the
     rendered drop (EditorHostDrag.cpp), the high scores (EditorHighScores.cpp), edition and
     game-mode switching (EditorEditions.cpp), the DELAY page's two layouts
-    (EditorDelayStereo.cpp), the MICROMOD indicators (EditorModulationIndicators.cpp) and the
-    calls that later work fills in (EditorPlaceholders.cpp). The rules and rectangles it
-    applies are free functions in EditorLayout.h, EditionTransition.h, DelayStereoLayout.h and
-    ModulationIndicators.h, the presets of its menu in PresetMenuModel.h, the drag's key and
-    names in HostDrag.h; its backdrop is EditorBackdrop.h. */
+    (EditorDelayStereo.cpp), the MICROMOD indicators (EditorModulationIndicators.cpp), the game
+    (EditorGame.cpp, EditorGameFrame.cpp, EditorAuditionEffects.cpp) and the player-name
+    dialog (EditorPlayerName.cpp). The rules and rectangles it applies are free functions in
+    EditorLayout.h, EditionTransition.h, DelayStereoLayout.h, ModulationIndicators.h and
+    GameRules.h, the presets of its menu in PresetMenuModel.h, the drag's key and names in
+    HostDrag.h; its backdrop is EditorBackdrop.h. */
 class QuiboltAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
@@ -84,6 +87,7 @@ public:
 
 private:
     friend struct EditorTestAccess;
+    friend struct EditorGameTestAccess;
 
     //==============================================================================
     // 1. The processor, 2. the backgrounds
@@ -185,18 +189,58 @@ private:
     float glitchPhase = 0.0f;
     float glitchIntensity = 0.0f;
 
+    // The game's score, its button and the knobs' hits, colours and flashes.
+    /** The hits of one spark group: the distinct knobs struck on each page (in hit order), and
+        those a hit pushed to an end of their range or knocked to zero. */
+    struct SparkGroupRecord
+    {
+        std::array<std::vector<DualModeKnob*>, EditorPage::count> pageHits;
+        std::vector<DualModeKnob*> extremeKnobs;
+        std::vector<DualModeKnob*> zeroedKnobs;
+    };
+    /** A blink (1 red, 2 green) or rainbow (3) on some knobs' outlines, with its ticks so far. */
+    struct KnobFlash
+    {
+        std::vector<DualModeKnob*> knobs;
+        int kind = 1;
+        int ticks = 0;
+    };
+    std::map<int, SparkGroupRecord> sparkGroups;
+    std::map<DualModeKnob*, juce::Colour> knobColours;
+    std::vector<KnobFlash> knobFlashes;
+    int scoreFlashKind = 0;
+    int incorrectFlashTicks = 0;
+    juce::String bannerText;
+    int bannerTick = 0;
+    int bannerTicksLeft = 0;
+    int award4000Cooldown = 0;
+    int award10000Cooldown = 0;
+    int gameOverCooldown = 0;
+
+    // The orb's audition flash.
+    int orbFlashTicks = 0;
+    bool orbFlashHueCycle = false;
+    juce::Colour orbFlashColour { 0x00000000 };
+
+    // The loaded score waiting for its player's name. Patch applies drop these keys from the
+    // state; the editor keeps them and writes them back after each apply it causes.
+    bool pendingUnlockPresent = false;
+    juce::String pendingNameToken;
+    int pendingScore = 0;
+
+    // The player-name dialog while it is open; its completion deletes it.
+    std::unique_ptr<juce::AlertWindow> nameDialog;
+
+    // The processor's count of host state restores the editor has caught up with.
+    juce::uint32 seenStateRestores = 0;
+
+
     // The display menu's hover audition: what the menu opened on, so that every result (and
     // an editor closed with the menu open) puts it back.
-    struct UnlockKeys
-    {
-        bool hasToken = false, hasScore = false;
-        juce::var token, score;
-    };
     juce::ValueTree auditionBackupPatch;
     int auditionReturnPage = EditorPage::main;
     bool auditionActive = false;
     juce::String auditionedFile;
-    UnlockKeys auditionUnlockKeys;
     // The preset and "Sparks On" items of the last display menu (the menu owns them).
     std::vector<juce::Component::SafePointer<QuibHoverMenuItem>> lastMenuHoverItems;
 
@@ -245,6 +289,9 @@ private:
     void styleControls();
     void setUpBoxesAndButtons();
     void readEditorSettings();
+    /** The copies of the game's and the editor's keys read from the state (defaults where a
+        key is missing, the score clamped) and written back. */
+    void readEditorCopies();
     void connectCallbacks();
 
     // Callbacks
@@ -263,9 +310,10 @@ private:
     void stepEditionTransition();
     void enterTorvexMode (bool withSound);
     void leaveTorvexMode (bool withSound, int page);
-    /** Writes the editor's own keys (UI scale, voice-overs, the background latch and, in
-        Mewlark, the Quibolt return page) back to the state from their copies. A patch apply
-        drops them: call it right after every apply the editor causes. */
+    /** Writes the editor's own keys (UI scale, voice-overs, the background latch, in Mewlark
+        the Quibolt return page, and a loaded score's pending unlock keys) back to the state
+        from their copies. A patch apply drops them: call it right after every apply the
+        editor causes. */
     void writeEditorKeysBack();
     void setOutputKnobAltMode (bool on);
     /** The game overlay's pointer and menu-card hints off, with their state. */
@@ -308,6 +356,48 @@ private:
     void loadHighScoresFile();
     void updateHighScores();
 
+    // The game: hits, groups, score, knob colours and flashes, the game frame.
+    bool handleSparkHit (juce::Point<float> position, juce::Point<float>& velocity, int groupId);
+    void handleSparkGroupFinished (int groupId);
+    void addScoreEvent (int points, int kind);
+    void updateScoreDisplay();
+    void addKnobFlash (std::vector<DualModeKnob*> flashKnobs, int kind);
+    void updateKnobHitFlashes();
+    void resetKnobColours();
+    void randomiseKnobColours();
+    /** One game tick: the entry flash, the exit transition or the glitch frame. */
+    void updateTorvexFrame();
+    /** The end of the exit transition: overlays and knob colours back to rest. */
+    void finishTorvexTransition();
+    /** Clears the spark overlay and forgets its groups' hits. */
+    void clearSparks();
+    /** Forgets the hits of every spark group. */
+    void clearSparkGroups();
+    /** The knob's outline colour: its game colour in the game mode, else the accent. */
+    juce::Colour getKnobOutlineColour (int knob) const;
+    /** True when a control other than the knob itself holds this parameter's change gesture. */
+    bool isGestureOpenElsewhere (const DualModeKnob& knob, const juce::String& parameterId) const;
+
+    // Audition visuals.
+    void showAuditionEffects();
+    void updateOrbFlash();
+
+    // The player name and the score unlock.
+    void promptForTorvexPlayerName();
+    /** The dialog's end (result 1 confirms): names the player or claims the loaded score, then
+        deletes the window. pendingToken and unlock are as the dialog opened. */
+    void completePlayerNamePrompt (const juce::String& pendingToken, bool unlock, int result);
+    /** After a chosen Torvex preset load: the state's pending keys become the editor's. */
+    void takePendingUnlockKeys();
+    /** The pending keys gone from the editor and the state (a successful unlock, Init). */
+    void removePendingUnlockKeys();
+    /** The editor's pending keys back into the state after a patch apply dropped them. */
+    void writePendingUnlockKeys();
+
+    /** After a host state restore: the copies of the score, name, count, pending keys and
+        editor keys read again from the restored state, as at construction. */
+    void rereadRestoredState();
+
     // Paint
     BackdropState getBackdropState() const;
 
@@ -317,25 +407,6 @@ private:
         return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
     }
     juce::ValueTree& editorState() noexcept { return audioProcessor.getParameterState().state; }
-
-    //==============================================================================
-    // Calls into behaviour that later work fills in. Each does nothing visible yet.
-
-    // The game: scoring, game frame, audition effects and the player name.
-    void updateScoreDisplay();
-    void randomiseKnobColours();
-    void resetKnobColours();
-    /** The knob's outline colour: its game colour in the game mode, else the accent. */
-    juce::Colour getKnobOutlineColour (int knob) const;
-    /** Forgets the hits of every spark group. */
-    void clearSparkGroups();
-    void finishTorvexTransition();
-    bool handleSparkHit (juce::Point<float> position, juce::Point<float>& velocity, int groupId);
-    void handleSparkGroupFinished (int groupId);
-    void updateTorvexFrame();
-    void showAuditionEffects();
-    void updateOrbFlash();
-    void promptForTorvexPlayerName();
 
     //==============================================================================
     // The display menu (EditorDisplayMenu.cpp)
