@@ -209,9 +209,9 @@ TEST (SavePresetDialog, ReturnInTheFieldSavesOnce)
     SaveFixture s (PresetEdition::torvex);
     auto& dialog = s.open();
     auto* field = dialog.getTextEditor ("name");
+    // The field has the keyboard focus from the start, so typing goes into it.
+    ASSERT_TRUE (UiTest::pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
     field->setText ("Returned");
-    field->grabKeyboardFocus();
-    ASSERT_TRUE (field->hasKeyboardFocus (false));
 
     // The field reports Return and lets it through to the Save button's shortcut as well.
     dialog.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));

@@ -575,8 +575,9 @@ void DualModeKnob::setHoverOpacity (float restOpacity, float hoverOpacity)
 //==============================================================================
 bool DualModeKnob::isOnScreen() const
 {
-    // Component::isShowing without its minimised test, which costs a round trip to the window
-    // system for every knob on every tick; the owner ticks only knobs it found showing.
+    // Any question to the window system here would be a round trip for every knob on every
+    // tick, and a round trip reads the input that has arrived into the library's queue, where
+    // the event loop does not look until more input comes.
     for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;
@@ -589,8 +590,12 @@ void DualModeKnob::timerCallback()
     if (! isOnScreen() && ! valueEditor.isVisible())
         return;
 
-    // A press outside the open field closes it without a commit.
-    const bool buttonDown = RealtimePointer::read (*this, RealtimePointer::buttons).anyButtonDown;
+    // A press outside the open field closes it without a commit. The buttons are read only
+    // while the field is open (each reading asks the window system); a press held when it
+    // opens counts as one that began before, so only a new press closes it.
+    const bool buttonDown = valueEditor.isVisible()
+                              ? RealtimePointer::read (*this, RealtimePointer::buttons).anyButtonDown
+                              : true;
 
     if (valueEditor.isVisible() && buttonDown && ! mouseWasDown)
     {

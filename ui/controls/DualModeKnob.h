@@ -104,6 +104,10 @@ public:
     /** The per-tick update, called by the owner's timer while the knob is showing. */
     void timerCallback() override;
 
+    /** Visible up to a window on the desktop: Component::isShowing without its minimised
+        test, which asks the window system and so must stay out of a tick. */
+    bool isOnScreen() const;
+
     /** The LFO division dial runs from "1/64" (index 19) at position 0 through the other
         divisions in list order, index k at position k + 1. */
     static int divisionIndexToDialPosition (int divisionIndex) noexcept;
@@ -155,7 +159,6 @@ private:
     juce::PopupMenu createGroupedTargetMenu() const;
     std::function<void (int)> makeTargetMenuCallback();
     bool isMewlark() const;
-    bool isOnScreen() const;
 
     friend struct DualModeKnobTestAccess;
 

@@ -53,7 +53,7 @@ void QuiboltAudioProcessorEditor::showAuditionEffects()
     sparkOverlay.toFront (false);
     torvexOverlay.toFront (false);
     if (aboutOverlay.isVisible())
-        aboutOverlay.toFront (true);
+        keepAboutOverlayInFront();
 }
 
 void QuiboltAudioProcessorEditor::updateOrbFlash()

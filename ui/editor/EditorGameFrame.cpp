@@ -137,7 +137,7 @@ void QuiboltAudioProcessorEditor::updateTorvexFrame()
                              glitchPhase);
     torvexOverlay.toFront (false);
     if (aboutOverlay.isVisible())
-        aboutOverlay.toFront (true);
+        keepAboutOverlayInFront();
 
     repaint();
 }

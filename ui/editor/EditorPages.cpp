@@ -106,7 +106,16 @@ void QuiboltAudioProcessorEditor::updatePageLayout()
     if (scoreButton.isVisible())
         scoreButton.toFront (false);
     if (aboutOverlay.isVisible())
-        aboutOverlay.toFront (true);
+        keepAboutOverlayInFront();
+}
+
+void QuiboltAudioProcessorEditor::keepAboutOverlayInFront()
+{
+    // In front with the keyboard focus. The focus is taken only when it is elsewhere: taking it
+    // asks the window system, which the game frame must not do on every tick.
+    aboutOverlay.toFront (false);
+    if (! aboutOverlay.hasKeyboardFocus (true))
+        aboutOverlay.grabKeyboardFocus();
 }
 
 void QuiboltAudioProcessorEditor::updateMicromodPage()

@@ -43,9 +43,14 @@ void QuiboltAudioProcessorEditor::showSavePresetDialog()
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // The field takes the keyboard focus when the window opens: the buttons come first in the
+    // window's focus order otherwise, and typed text would go nowhere.
     auto* dialog = window.release();
     if (auto* field = dialog->getTextEditor ("name"))
+    {
         field->onReturnKey = [dialog] { dialog->exitModalState (1); };
+        field->setExplicitFocusOrder (1);
+    }
 
     saveDialog = dialog;
     dialog->enterModalState (true, new SaveDialogCompletion (*this, *dialog, edition, presetsFolder), false);

@@ -31,9 +31,10 @@ void QuiboltAudioProcessorEditor::timerCallback()
     if (torvexActive || scoreFlashTicks > 0 || torvexScore != displayedScore)
         updateScoreDisplay();
 
-    // 2. Only the knobs that are showing tick.
+    // 2. Only the knobs that are showing tick (asked without the window system: see
+    // DualModeKnob::isOnScreen).
     for (auto& knob : knobs)
-        if (knob->isShowing())
+        if (knob->isOnScreen())
             knob->timerCallback();
 
     // 3..5. The knobs' modes follow their flags: the drop time in every edition, the rest in Mewlark.

@@ -334,6 +334,8 @@ private:
     // Pages and layout
     PageRules getPageRules() const noexcept;
     void updateMicromodPage();
+    /** The About panel above the other overlays, with the keyboard focus. */
+    void keepAboutOverlayInFront();
     void layoutOrb();
     void applyMewlarkVisuals (float mix);
     void updateDelayButtons();
