@@ -343,3 +343,29 @@ TEST (AboutOverlayGallery, BothModesAtEverySize)
         }
     }
 }
+
+TEST (AboutOverlayWindow, KeepsTheFocusWhenTheWindowHandsItBack)
+{
+    // A window getting the focus back from a menu gives it to what had it before the menu
+    // opened, after the panel (opened from the menu) took it.
+    AboutWindow w;
+    ASSERT_TRUE (w.focusable());
+    w.knob.setWantsKeyboardFocus (true);
+    w.knob.grabKeyboardFocus();
+    ASSERT_TRUE (w.knob.hasKeyboardFocus (false));
+
+    auto* peer = w.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss();
+    w.overlay.showOverlay();
+    peer->handleFocusGain();
+
+    EXPECT_TRUE (UiTest::pumpUntil ([&w] { return w.overlay.hasKeyboardFocus (true); }));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (w.overlay.isVisible());
+
+    // Hidden, it lets the focus go where it is sent.
+    w.knob.grabKeyboardFocus();
+    UiTest::pumpUntil ([] { return false; }, 50);
+    EXPECT_TRUE (w.knob.hasKeyboardFocus (false));
+}

@@ -93,9 +93,23 @@ QuibAboutOverlay::QuibAboutOverlay()
                                                               | juce::RectanglePlacement::onlyReduceInSize));
 
     refreshText();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-QuibAboutOverlay::~QuibAboutOverlay() = default;
+QuibAboutOverlay::~QuibAboutOverlay()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void QuibAboutOverlay::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // A window that gets the keyboard focus back from a menu or another application hands it
+    // to the component that had it before, after the panel took it; Escape must still reach
+    // the panel.
+    if (isVisible() && getPeer() != nullptr && focusedComponent != nullptr && focusedComponent != this
+        && ! isParentOf (focusedComponent) && focusedComponent->getTopLevelComponent() == getTopLevelComponent())
+        grabKeyboardFocus();
+}
 
 void QuibAboutOverlay::setTorvexMode (bool shouldShowTorvex)
 {

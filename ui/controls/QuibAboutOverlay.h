@@ -9,9 +9,10 @@
     the game mode it also shows the game's picture, a paragraph about the game and the three
     best scores, which the editor hands it ready formatted.
 
-    Hidden at construction; showOverlay brings it up in front with the keyboard focus, and
-    CLOSE or Escape hides it. The editor keeps it as a child covering its whole area. */
-class QuibAboutOverlay : public juce::Component
+    Hidden at construction; showOverlay brings it up in front with the keyboard focus, which it
+    keeps within its window while it is up, and CLOSE or Escape hides it. The editor keeps it as a child covering its whole area. */
+class QuibAboutOverlay : public juce::Component,
+                         private juce::FocusChangeListener
 {
 public:
     QuibAboutOverlay();
@@ -43,6 +44,9 @@ public:
     juce::String getTitle() const;
 
 private:
+    /** While the panel is up, focus that lands elsewhere in its window comes back to it. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
     juce::TextButton closeButton { "CLOSE" };
     juce::Label scoresLabel { {}, {} };
     juce::TextEditor textView;
