@@ -209,12 +209,8 @@ void QuiboltAudioProcessorEditor::readEditorCopies()
 
     voiceoversEnabled = readBool (StateKeys::torvexVoiceoversOn, true);
     scoreboardEnabled = readBool (StateKeys::torvexScoreboardOn, true);
-    torvexScore = juce::jlimit (0, HighScores::maxScore, readInt (StateKeys::torvexCurrentScore, 0));
-    displayedScore = torvexScore;
-    highScoreEventCount = juce::jmax (0, readInt (StateKeys::torvexHighScoreEventCount, 0));
-    playerName = state.getProperty (StateKeys::torvexPlayerName, juce::String()).toString();
+    readScoreCopies();
     altBackgroundLatched = readBool (StateKeys::torvexAltBackgroundLatched, false);
-    takePendingUnlockKeys();
 
     // The copy of the Quibolt return page, which the editor writes back after its patch applies.
     if (audioProcessor.isMewlarkModeEnabled())
@@ -229,6 +225,16 @@ void QuiboltAudioProcessorEditor::readEditorCopies()
     state.setProperty (StateKeys::torvexHighScoreEventCount, highScoreEventCount, nullptr);
     state.setProperty (StateKeys::torvexPlayerName, playerName, nullptr);
     state.setProperty (StateKeys::torvexAltBackgroundLatched, altBackgroundLatched, nullptr);
+}
+
+void QuiboltAudioProcessorEditor::readScoreCopies()
+{
+    const auto& state = editorState();
+    torvexScore = juce::jlimit (0, HighScores::maxScore, (int) state.getProperty (StateKeys::torvexCurrentScore, 0));
+    displayedScore = torvexScore;
+    highScoreEventCount = juce::jmax (0, (int) state.getProperty (StateKeys::torvexHighScoreEventCount, 0));
+    playerName = state.getProperty (StateKeys::torvexPlayerName, juce::String()).toString();
+    takePendingUnlockKeys();
 }
 
 void QuiboltAudioProcessorEditor::rereadRestoredState()

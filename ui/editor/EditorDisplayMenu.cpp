@@ -2,7 +2,6 @@
 // auditions on hover and loads on click, Init, Save, the game switches, the UI size and About.
 #include "QuiboltAudioProcessorEditor.h"
 
-#include "HighScores.h"
 #include "QuibPalette.h"
 #include "StateKeys.h"
 
@@ -132,14 +131,9 @@ void QuiboltAudioProcessorEditor::handleDisplayMenuResult (int result, const juc
 
         if (torvexActive)
         {
-            // The loaded preset's score and event count, for a player still to be named.
-            auto& state = editorState();
-            torvexScore = juce::jlimit (0, HighScores::maxScore, (int) state.getProperty (StateKeys::torvexCurrentScore, 0));
-            displayedScore = torvexScore;
-            playerName = state.getProperty (StateKeys::torvexPlayerName, juce::String()).toString();
-            highScoreEventCount = juce::jmax (0, (int) state.getProperty (StateKeys::torvexHighScoreEventCount, 0));
-            // ... and the unlock keys of that score, which the editor keeps from now on.
-            takePendingUnlockKeys();
+            // The loaded preset's score, name, event count and unlock keys, for a player still
+            // to be named; the editor keeps them from now on.
+            readScoreCopies();
             updateHighScores();
             updateScoreDisplay();
         }

@@ -292,6 +292,9 @@ private:
     /** The copies of the game's and the editor's keys read from the state (defaults where a
         key is missing, the score clamped) and written back. */
     void readEditorCopies();
+    /** The score (clamped), its shown value, the event count, the player name and the pending
+        unlock keys read from the state. */
+    void readScoreCopies();
     void connectCallbacks();
 
     // Callbacks
