@@ -295,6 +295,30 @@ TEST (HoverAudition, ClosingTheEditorWithTheMenuOpenPutsTheSoundBack)
     }
 }
 
+TEST (HoverAudition, NamesThatDifferOnlyInCaseAreTwoPresets)
+{
+    MenuTest::ScratchFolder presets ("Presets");
+    const auto upper = MenuTest::writePreset (presets.folder.getChildFile ("Kick.mlark"), PresetEdition::mewlark,
+                                              { { "endPitch", -12.0f } }, 0, {});
+    const auto lower = MenuTest::writePreset (presets.folder.getChildFile ("kick.mlark"), PresetEdition::mewlark,
+                                              { { "endPitch", -6.0f } }, 0, {});
+    EditorFixture f (TestEdition::mewlark);
+    A::beginAudition (f.e());
+
+    const struct { const juce::File& file; float endPitch; bool plays; } steps[] {
+        { upper, -12.0f, true }, { lower, -6.0f, true }, { lower, -6.0f, false }, { upper, -12.0f, true },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.file.getFileName());
+        ProcessorTestAccess::takePreviewRequest (*f.processor);
+        A::auditionPresetFile (f.e(), step.file);
+        EXPECT_FLOAT_EQ (f.value ("endPitch"), step.endPitch);
+        EXPECT_EQ (ProcessorTestAccess::takePreviewRequest (*f.processor), step.plays);
+    }
+    A::displayMenuResult (f.e(), 0);
+}
+
 TEST (HoverMenuItem, IdealSizeAndLook)
 {
     const struct { int characters; int width; } cases[] { { 1, 150 }, { 13, 150 }, { 14, 156 }, { 30, 284 }, { 33, 308 }, { 34, 310 }, { 80, 310 } };

@@ -16,7 +16,8 @@ void QuiboltAudioProcessorEditor::auditionPresetFile (const juce::File& file)
 {
     if (! auditionActive || ! auditionBackupPatch.isValid())
         return;
-    if (file.getFullPathName().equalsIgnoreCase (auditionedFile))
+    // Paths compare as the file system does ("Kick" and "kick" are two presets here).
+    if (juce::File (auditionedFile) == file)
         return;
 
     requestStopAll();
