@@ -60,6 +60,18 @@ TEST (KnobValueText, ShowsEachKindOfValue)
         { "limiterMode", base, 7.0f, "Soft" },               { "filterAutoModShape", base, 5.0f, "Sample & Hold" },
         { "lfo2Division", base, 25.0f, "1/64" },             { "delayDivision", base, 19.0f, "16/1T" },
         { "filterAutoModRate", base, -20.0f, "16/1" },
+        // Percentages that are not whole round to the nearest (halves to even), never cut.
+        { "filterMix", base, 0.999f, "100%" },               { "grainScan", base, -0.257f, "-26%" },
+        { "delayMixL", base, 0.125f, "12%" },                { "reverbDamp", base, 0.375f, "38%" },
+        { "lfo2Depth", base, 0.996f, "+100%" },              { "delayDjFilter", base, -0.255f, "-26%" },
+        // Exactly at each switch of unit, decimals or sign.
+        { "dropTime", base, 1.0f, "1.00s" },                 { "dropTime", base, 0.1f, "100ms" },
+        { "delayTimeL", base, 1.0f, "1.00s" },               { "outputGain", base, 0.0f, "0.0 dB" },
+        { "lfo1Depth", base, 0.0f, "0%" },                   { "delayDjFilter", base, 0.0f, "0%" },
+        { "filterAutoModRate", base, -0.01f, "Off" },        { "filterAutoModRate", base, 0.01f, "Off" },
+        { "filterAutoModRate", base, 1.0f, "1.0Hz" },        { "filterCutoff", base, 1000.0f, "1.0kHz" },
+        { "reverbDecay", base, 10.0f, "10.0s" },             { "lfo4Rate", base, 1000.0f, "1.00kHz" },
+        { "lfo2Rate", base, 1.0f, "1.0Hz" },                 { "stepRate", base, 1.0f, "1.0Hz" },
     };
 
     for (const auto& c : cases)
@@ -92,9 +104,13 @@ TEST (KnobValueText, ReadsTypedValues)
         { "endPitch", base, "C5", 12.0f },             { "endPitch", base, "C#3", -11.0f },
         { "startPitch", base, "Cb4", -1.0f },          { "startPitch", base, "B#3", 0.0f },
         { "startPitch", base, "C-1", -60.0f },         { "startPitch", base, "+12 (C5)", 12.0f },
-        { "startPitch", base, "-7 (F3)", -7.0f },
+        { "startPitch", base, "-7 (F3)", -7.0f },      { "startPitch", base, "F#", -42.0f },
+        { "endPitch", base, "bb-1", -50.0f },
         // Units.
         { "filterCutoff", base, "2.5 kHz", 2500.0f },  { "lfo1Rate", base, "22.00kHz", 22000.0f },
+        // A trailing "k" on a hertz parameter is kilohertz too.
+        { "filterCutoff", base, "2.5k", 2500.0f },     { "lfo3Rate", base, "1.5 K", 1500.0f },
+        { "stepRate", base, "0.02k", 20.0f },          { "filterAutoModRate", base, "0.01k", 10.0f },
         { "dropTime", base, "300", 0.3f },             { "dropTime", base, "15", 15.0f },
         { "dropTime", base, "15ms", 0.015f },          { "dropTime", base, "2 s", 2.0f },
         { "dropTime", base, "20", 20.0f },             { "dropTime", base, "21", 0.021f },
@@ -148,11 +164,17 @@ TEST (KnobValueText, RefusesWhatItCannotRead)
         // No list entry and no leading number.
         { "outputGain", base, "hello" },       { "outputGain", base, "." },
         { "outputGain", base, "-" },           { "startPitch", base, "H2" },
+        // A note is a letter, an accidental and an octave number, and nothing more.
+        { "startPitch", base, "Apple" },       { "endPitch", base, "garbage" },
+        { "startPitch", base, "C4x" },         { "startPitch", base, "C#4.5" },
+        { "startPitch", base, "C 4" },         { "startPitch", base, "Db-" },
+        { "startPitch", base, "C" },
         { "waveform", base, "Meow A1" },       { "waveform", base, "Ada Cat Meow" },
         { "limiterMode", base, "Hard" },
         // A fraction that is no division.
         { "lfo1Division", base, "1/3" },       { "dropDivision", base, "1/3" },
-        { "stepDivision", base, "2/3T" },
+        { "stepDivision", base, "2/3T" },      { "filterAutoModRate", base, "1/2T" },
+        { "filterAutoModRate", base, "16/1T" },
         // The auto-mod shape has five entries.
         { "filterAutoModShape", base, "Smooth Random" },
     };

@@ -184,6 +184,7 @@ namespace
     bool isFraction (Kind k)  { return k == Kind::percent || k == Kind::signedPercent; }
     bool isDivision (Kind k)  { return k == Kind::noteDivision || k == Kind::lfoDivision; }
     bool isTime (Kind k)      { return k == Kind::time || k == Kind::stereoTime; }
+    bool isHertz (Kind k)     { return k == Kind::cutoff || k == Kind::lfoRate || k == Kind::stepRate || k == Kind::autoModRate; }
 
     /** The list rules: an index when the text is one of the ID's list entries. */
     std::optional<int> matchList (Kind kind, const juce::String& text, bool mewlark)
@@ -239,8 +240,10 @@ namespace
         return {};
     }
 
-    /** A note name ("C4", "g#3", "Db4", "B-1"): the letter's semitone with its accidental, plus
-        12 per octave, counted from C4 = 0. Nothing when the text is no note name. */
+    /** A note name ("C4", "g#3", "Db4", "B-1", "F#"): a letter A..G, an optional "#" or "b"
+        and an optional octave number (0 when there is none), and nothing else. The letter's
+        semitone with its accidental, plus 12 per octave, counted from C4 = 0. Nothing when the
+        text is no note name ("Apple", "C4x", "H2"). */
     std::optional<double> parseNoteName (const juce::String& text)
     {
         const auto upper = text.toUpperCase();
@@ -254,7 +257,12 @@ namespace
         if (upper[1] == '#')       { ++semitone; rest = 2; }
         else if (upper[1] == 'B')  { --semitone; rest = 2; }
 
-        const auto octave = std::strtol (upper.substring (rest).toRawUTF8(), nullptr, 10);
+        const auto octaveText = upper.substring (rest);
+        const auto digits = octaveText.startsWithChar ('-') ? octaveText.substring (1) : octaveText;
+        if ((octaveText.isNotEmpty() && digits.isEmpty()) || ! digits.containsOnly ("0123456789"))
+            return {};
+
+        const auto octave = std::strtol (octaveText.toRawUTF8(), nullptr, 10);
         return semitone + 12.0 * (double) octave - 48.0;
     }
 
@@ -378,7 +386,7 @@ namespace KnobValueText
             return (float) *index;
 
         // A fraction that is not one of the divisions must not be read as its numerator.
-        if (isDivision (kind) && text.containsChar ('/'))
+        if ((isDivision (kind) || kind == Kind::autoModRate) && text.containsChar ('/'))
             return {};
 
         if (kind == Kind::pitch)
@@ -394,7 +402,7 @@ namespace KnobValueText
 
         if (c.endsWith ("ms"))
             d /= 1000.0;
-        else if (c.endsWith ("khz"))
+        else if (c.endsWith ("khz") || (isHertz (kind) && c.endsWithChar ('k')))
             d *= 1000.0;
         else if (percentSign && kind != Kind::storedPercent)
             d /= 100.0;
