@@ -365,6 +365,76 @@ TEST_F (DualModeKnobTest, TheTextFieldCommitsOnFocusLossAndClosesOnAPressOutside
     EXPECT_FALSE (field.isVisible());
 }
 
+TEST_F (DualModeKnobTest, APressInTheWindowClosesTheFieldOnThePressItself)
+{
+    juce::Component window;
+    DualModeKnob knob (processor, "outputGain", "Output", "", "", "");
+    juce::Slider otherDial { juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };   // takes no keyboard focus
+    juce::TextEditor otherField; // takes it
+    window.setSize (260, 100);
+    knob.setBounds (0, 0, 72, 88);
+    otherDial.setBounds (100, 10, 60, 60);
+    otherField.setBounds (170, 10, 80, 20);
+    for (auto* c : std::initializer_list<juce::Component*> { &knob, &otherDial, &otherField })
+        window.addAndMakeVisible (c);
+    UiTest::ScopedDesktopWindow shown (window);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& field = DualModeKnobTestAccess::valueEditor (knob);
+    ParameterLog gain (processor, "outputGain");
+
+    // Presses as the window system delivers them, a second apart (no double clicks). No tick
+    // runs in this test: whatever closes the field does so on the press.
+    auto time = (juce::int64) juce::Time::getMillisecondCounter();
+    const auto send = [&] (juce::Component& target, juce::ModifierKeys buttons)
+    {
+        const auto at = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time += 1000);
+    };
+    const auto openWith = [&] (const char* typed)
+    {
+        knob.showValueEditor();
+        ASSERT_TRUE (field.hasKeyboardFocus (false));
+        field.setText (typed);
+    };
+
+    // On a control that takes no focus: closed on the press, before the release; nothing written.
+    openWith ("-12");
+    send (otherDial, UiTest::leftButton);
+    EXPECT_FALSE (field.isVisible());
+    send (otherDial, {});
+    deliverPostedMessages();
+    EXPECT_EQ (gain.events, "");
+
+    // On the knob's own dial and with the right button, the same.
+    openWith ("-12");
+    send (knob.slider, UiTest::rightButton);
+    EXPECT_FALSE (field.isVisible());
+    send (knob.slider, {});
+    deliverPostedMessages();
+    EXPECT_FLOAT_EQ (KnobTest::plain (processor, "outputGain"), -7.5f);
+
+    // On the field itself: it stays open with what was typed.
+    openWith ("-12");
+    send (field, UiTest::leftButton);
+    send (field, {});
+    deliverPostedMessages();
+    EXPECT_TRUE (field.isVisible());
+    EXPECT_EQ (field.getText(), "-12");
+    EXPECT_EQ (gain.events, "");
+
+    // On a control that takes the keyboard focus: the focus loss commits the typed text.
+    field.setText ("-3");
+    send (otherField, UiTest::leftButton);
+    send (otherField, {});
+    deliverPostedMessages();
+    EXPECT_FALSE (field.isVisible());
+    EXPECT_EQ (gain.events, "(v)");
+    EXPECT_FLOAT_EQ (KnobTest::plain (processor, "outputGain"), -3.0f);
+}
+
 //==============================================================================
 TEST_F (DualModeKnobTest, DivisionDialPositionsMapToDivisionIndexes)
 {
@@ -418,6 +488,69 @@ TEST_F (DualModeKnobTest, TheDivisionDialRunsFromOneSixtyFourthThroughTheList)
     knob.setAltMode (false, false);
     EXPECT_TRUE (DualModeKnobTestAccess::isBound (knob));
     EXPECT_FLOAT_EQ ((float) knob.slider.getMaximum(), 22000.0f);
+}
+
+TEST_F (DualModeKnobTest, ADivisionDragIsOneGestureFromPressToRelease)
+{
+    DualModeKnob knob (processor, "lfo1Rate", "Rate", "lfo1Division", "Sync Rate", "lfo1Sync");
+    KnobTest::layOut (knob);
+    KnobTest::setFromHost (processor, "lfo1Division", 9.0f);
+    knob.setAltMode (true, false);
+    ParameterLog division (processor, "lfo1Division");
+    const juce::Point<float> centre (29.0f, 29.0f);
+
+    // 12 pixels up, one at a time: position 10 to 11.52 of the 19 over 150 pixels, two steps.
+    knob.slider.mouseDown (UiTest::mouseEvent (knob.slider, centre, UiTest::leftButton));
+    EXPECT_TRUE (knob.hasOpenGesture());
+    for (int dy = 1; dy <= 12; ++dy)
+        knob.slider.mouseDrag (UiTest::mouseEvent (knob.slider, centre.translated (0.0f, (float) -dy), UiTest::leftButton,
+                                                   1, centre, true));
+    knob.slider.mouseUp (UiTest::mouseEvent (knob.slider, centre.translated (0.0f, -12.0f), {}, 1, centre, true));
+
+    EXPECT_EQ (division.events, "(vv)");
+    EXPECT_EQ (division.values, (std::vector<float> { 10.0f, 11.0f }));
+    EXPECT_FALSE (knob.hasOpenGesture());
+
+    // A press without a move: an empty gesture, as on the bound dials.
+    division.clear();
+    knob.slider.mouseDown (UiTest::mouseEvent (knob.slider, centre, UiTest::leftButton));
+    knob.slider.mouseUp (UiTest::mouseEvent (knob.slider, centre, {}));
+    EXPECT_EQ (division.events, "()");
+
+    // Switching the knob back during a drag ends the division's gesture at once.
+    division.clear();
+    knob.slider.mouseDown (UiTest::mouseEvent (knob.slider, centre, UiTest::leftButton));
+    knob.setAltMode (false, false);
+    EXPECT_EQ (division.events, "()");
+    knob.slider.mouseUp (UiTest::mouseEvent (knob.slider, centre, {}));
+    EXPECT_EQ (division.events, "()");
+}
+
+TEST_F (DualModeKnobTest, TheDialsDoubleClickValueFollowsTheShownParameter)
+{
+    DualModeKnob knob (processor, "lfo1Rate", "Rate", "lfo1Division", "Sync Rate", "lfo1Sync");
+    KnobTest::layOut (knob);
+    KnobTest::setFromHost (processor, "lfo1Division", 3.0f);
+    EXPECT_FLOAT_EQ ((float) knob.slider.getDoubleClickReturnValue(), 0.5f);   // the rate's default
+
+    // The division's default (index 6, "1/4") at its dial position; not the rate's 0.5 ("1/64").
+    knob.setAltMode (true, false);
+    EXPECT_EQ (knob.slider.getDoubleClickReturnValue(), 7.0);
+    ParameterLog division (processor, "lfo1Division");
+    knob.slider.mouseDoubleClick (UiTest::mouseEvent (knob.slider, { 29.0f, 29.0f }, UiTest::middleButton, 2));
+    EXPECT_EQ (KnobTest::plain (processor, "lfo1Division"), 6.0f);
+    EXPECT_EQ (division.events, "(v)");
+
+    knob.setAltMode (false, false);
+    EXPECT_FLOAT_EQ ((float) knob.slider.getDoubleClickReturnValue(), 0.5f);
+
+    // A dial bound to nothing returns nowhere.
+    DualModeKnob unknown (processor, "lfo1Rate", "Rate", "noSuchParameter", "X", "");
+    unknown.setAltMode (true, false);
+    KnobTest::layOut (unknown);
+    const auto before = unknown.slider.getValue();
+    unknown.slider.mouseDoubleClick (UiTest::mouseEvent (unknown.slider, { 29.0f, 29.0f }, UiTest::middleButton, 2));
+    EXPECT_EQ (unknown.slider.getValue(), before);
 }
 
 //==============================================================================

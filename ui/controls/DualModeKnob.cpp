@@ -9,6 +9,8 @@
 #include "RealtimePointer.h"
 #include "StateKeys.h"
 
+#include <utility>
+
 namespace
 {
     constexpr float designWidth = 72.0f;
@@ -141,8 +143,16 @@ DualModeKnob::DualModeKnob (QuiboltAudioProcessor& p, juce::String mainId, juce:
         slider.getProperties().set (Props::disallowedLfoRate, ownRate);
 
     slider.onValueChange = [this] { handleValueChange(); };
-    slider.onDragStart = [this] { dialDragActive = true; };
-    slider.onDragEnd = [this] { dialDragActive = false; };
+    slider.onDragStart = [this]
+    {
+        dialDragActive = true;
+        beginDivisionGesture();
+    };
+    slider.onDragEnd = [this]
+    {
+        dialDragActive = false;
+        endDivisionGesture();
+    };
     addAndMakeVisible (slider);
 
     valueEditor.setJustification (juce::Justification::centred);
@@ -160,6 +170,7 @@ DualModeKnob::DualModeKnob (QuiboltAudioProcessor& p, juce::String mainId, juce:
     };
     valueEditor.onFocusLost = [this]
     {
+        fieldHoldsFocus = false;
         if (valueEditor.isVisible())
             commitTypedValue();
     };
@@ -176,6 +187,8 @@ DualModeKnob::DualModeKnob (QuiboltAudioProcessor& p, juce::String mainId, juce:
 
 DualModeKnob::~DualModeKnob()
 {
+    watchPresses (false);
+    endDivisionGesture();
     slider.setLookAndFeel (nullptr);
     parameterAttachment.reset();
 }
@@ -263,8 +276,12 @@ void DualModeKnob::commitTypedValue()
 //==============================================================================
 void DualModeKnob::refreshDisplayedParameter()
 {
+    endDivisionGesture();
     parameterAttachment.reset();
     slider.getProperties().set (Props::alternate, altMode);
+
+    // The attachment gives the dial its parameter's default; a dial without one returns nowhere.
+    slider.setDoubleClickReturnValue (false, 0.0);
 
     const auto id = getDisplayedParameterId();
 
@@ -283,6 +300,12 @@ void DualModeKnob::refreshDisplayedParameter()
         slider.setNormalisableRange ({ 0.0, (double) lastDivisionPosition, 0.0 });
         const auto index = juce::roundToInt (getParameterValueById (processor, id, 0.0f));
         setDialPositionSilently (divisionIndexToDialPosition (index));
+
+        if (auto* parameter = getDisplayedParameter())
+        {
+            const auto defaultIndex = juce::roundToInt (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            slider.setDoubleClickReturnValue (true, divisionIndexToDialPosition (defaultIndex));
+        }
     }
 
     updateWaveformRange();
@@ -326,8 +349,21 @@ void DualModeKnob::updateTooltip()
 void DualModeKnob::handleValueChange()
 {
     if (usesDivisionIndexMapping && ! suppressValueCallback)
-        setParameterById (processor, getDisplayedParameterId(),
-                          (float) dialPositionToDivisionIndex (juce::roundToInt (slider.getValue())));
+    {
+        const auto index = dialPositionToDivisionIndex (juce::roundToInt (slider.getValue()));
+
+        // Inside the drag's gesture only a new division is written; any other move writes
+        // in a gesture of its own.
+        if (auto* parameter = divisionGestureParameter)
+        {
+            if (juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())) != index)
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) index));
+        }
+        else
+        {
+            setParameterById (processor, getDisplayedParameterId(), (float) index);
+        }
+    }
 
     if (valueEditor.isVisible())
     {
@@ -341,6 +377,24 @@ void DualModeKnob::handleValueChange()
     }
 
     repaint();
+}
+
+void DualModeKnob::beginDivisionGesture()
+{
+    if (! usesDivisionIndexMapping || divisionGestureParameter != nullptr)
+        return;
+
+    if (auto* parameter = getDisplayedParameter())
+    {
+        parameter->beginChangeGesture();
+        divisionGestureParameter = parameter;
+    }
+}
+
+void DualModeKnob::endDivisionGesture()
+{
+    if (auto* parameter = std::exchange (divisionGestureParameter, nullptr))
+        parameter->endChangeGesture();
 }
 
 void DualModeKnob::handleRightClick()
@@ -391,8 +445,7 @@ void DualModeKnob::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isLeftButtonDown())
         return;
 
-    const auto sy = (float) getHeight() / designHeight;
-    if (e.y < scaled (61.0f, sy) || e.y > scaled (75.0f, sy))
+    if (! isInValueBand (e.y))
         return;
 
     if (getDisplayedParameterId().contains ("Target"))
@@ -409,12 +462,68 @@ void DualModeKnob::showValueEditor()
     valueEditor.toFront (false);
     valueEditor.grabKeyboardFocus();
     valueEditor.selectAll();
+    fieldHoldsFocus = valueEditor.hasKeyboardFocus (true);
+    watchPresses (true);
 }
 
 void DualModeKnob::hideValueEditor()
 {
+    watchPresses (false);
     // The visible flag drops before the focus goes, so the focus loss commits nothing.
     valueEditor.setVisible (false);
+}
+
+bool DualModeKnob::isInValueBand (int y) const
+{
+    const auto sy = (float) getHeight() / designHeight;
+    return y >= scaled (61.0f, sy) && y <= scaled (75.0f, sy);
+}
+
+void DualModeKnob::watchPresses (bool shouldWatch)
+{
+    // The whole window, so that a press anywhere in it closes the field on the press itself,
+    // however short; the tick sees only presses that last until it runs.
+    auto* host = shouldWatch ? getTopLevelComponent() : nullptr;
+    if (host == pressWatcherHost.getComponent())
+        return;
+
+    if (auto* previous = pressWatcherHost.getComponent())
+        previous->removeMouseListener (&pressWatcher);
+
+    pressWatcherHost = host;
+
+    if (host != nullptr)
+        host->addMouseListener (&pressWatcher, true);
+}
+
+void DualModeKnob::handlePressWhileEditing (const juce::MouseEvent& e)
+{
+    if (! valueEditor.isVisible())
+        return;
+
+    // A press on the field keeps it (and gives it the focus back); one on the band is the
+    // press that opened it.
+    if (e.eventComponent == &valueEditor || valueEditor.isParentOf (e.eventComponent))
+    {
+        fieldHoldsFocus = fieldHoldsFocus || valueEditor.hasKeyboardFocus (true);
+        return;
+    }
+
+    if (e.eventComponent == this && isInValueBand (e.y))
+        return;
+
+    closeValueEditorAfterPressOutside();
+}
+
+void DualModeKnob::closeValueEditorAfterPressOutside()
+{
+    // A press that took the keyboard focus from the field commits the typed text through the
+    // field's focus loss, which is on its way; any other press closes it without a write.
+    if (fieldHoldsFocus && ! valueEditor.hasKeyboardFocus (true))
+        return;
+
+    hideValueEditor();
+    repaint();
 }
 
 //==============================================================================
@@ -480,7 +589,7 @@ float DualModeKnob::getDisplayedParameterValue() const
 
 bool DualModeKnob::hasOpenGesture() const noexcept
 {
-    return dialDragActive && parameterAttachment != nullptr;
+    return dialDragActive && (parameterAttachment != nullptr || divisionGestureParameter != nullptr);
 }
 
 void DualModeKnob::nudgeDisplayedParameter (float fraction, bool gestureOpenElsewhere)
@@ -590,9 +699,11 @@ void DualModeKnob::timerCallback()
     if (! isOnScreen() && ! valueEditor.isVisible())
         return;
 
-    // A press outside the open field closes it without a commit. The buttons are read only
-    // while the field is open (each reading asks the window system); a press held when it
-    // opens counts as one that began before, so only a new press closes it.
+    // A press outside the open field closes it without a commit: a press in the knob's own
+    // window on the press itself (handlePressWhileEditing), one elsewhere on the screen here,
+    // when a tick sees it. The buttons are read only while the field is open (each reading asks
+    // the window system); a press held when it opens counts as one that began before, so only
+    // a new press closes it.
     const bool buttonDown = valueEditor.isVisible()
                               ? RealtimePointer::read (*this, RealtimePointer::buttons).anyButtonDown
                               : true;
@@ -602,10 +713,7 @@ void DualModeKnob::timerCallback()
         const auto pointer = RealtimePointer::read (*this, RealtimePointer::position).screenPosition;
 
         if (! valueEditor.getScreenBounds().toFloat().contains (pointer))
-        {
-            hideValueEditor();
-            repaint();
-        }
+            closeValueEditorAfterPressOutside();
     }
 
     mouseWasDown = buttonDown;

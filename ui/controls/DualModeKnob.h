@@ -83,7 +83,8 @@ public:
         that another control holds open when `gestureOpenElsewhere`, else one of its own. */
     void nudgeDisplayedParameter (float fraction, bool gestureOpenElsewhere = false);
 
-    /** True while a drag of the dial holds the shown parameter's change gesture open. */
+    /** True while a drag of the dial holds the shown parameter's change gesture open (the
+        attachment's, or the division dial's own from press to release). */
     bool hasOpenGesture() const noexcept;
 
     /** The waveform dial's range by edition: the ten shapes in the base edition, the full list
@@ -148,7 +149,27 @@ private:
     bool dialDragActive = false;    // between the dial's drag start and end
     int paintedFilterType = -1;     // the filter type the label was painted for (-1: not filter-dependent)
 
+    /** The LFO division whose change gesture the dial's drag holds open, from press to release. */
+    juce::RangedAudioParameter* divisionGestureParameter = nullptr;
+
+    /** While the text field is open: every press in the knob's window, on the press itself. */
+    struct PressWatcher : juce::MouseListener
+    {
+        explicit PressWatcher (DualModeKnob& k) : knob (k) {}
+        void mouseDown (const juce::MouseEvent& e) override { knob.handlePressWhileEditing (e); }
+        DualModeKnob& knob;
+    };
+    PressWatcher pressWatcher { *this };
+    juce::Component::SafePointer<juce::Component> pressWatcherHost;   // where it listens
+    bool fieldHoldsFocus = false;   // the field has held the keyboard focus since its last focus loss
+
     void handleValueChange();
+    void beginDivisionGesture();
+    void endDivisionGesture();
+    void watchPresses (bool shouldWatch);
+    void handlePressWhileEditing (const juce::MouseEvent&);
+    void closeValueEditorAfterPressOutside();
+    bool isInValueBand (int y) const;
     void handleRightClick();
     void hideValueEditor();
     void setDialPositionSilently (double position);
