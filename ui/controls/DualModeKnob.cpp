@@ -17,6 +17,10 @@ namespace
     constexpr float designHeight = 88.0f;
     constexpr float valueFontHeight = 17.6f;
     constexpr float labelFontHeight = 18.0f;
+    // Our fonts are wider than the ones the knob was designed with: the longest list entry
+    // ("Cavernous Nebulonic Void") needs 46 % to show whole in the band at 100 %.
+    constexpr float valueTextMinimumScale = 0.45f;
+    constexpr float labelMinimumScale = 0.58f;
     constexpr int lastDivisionPosition = 19;
 
     const juce::Colour bandFillColour { 0xc2000000u };
@@ -753,8 +757,6 @@ void DualModeKnob::resized()
 
 void DualModeKnob::paint (juce::Graphics& g)
 {
-    const auto sx = (float) getWidth() / designWidth;
-    const auto sy = (float) getHeight() / designHeight;
     const auto band = valueEditor.getBounds();
 
     g.setColour (bandFillColour);
@@ -763,19 +765,62 @@ void DualModeKnob::paint (juce::Graphics& g)
     g.setColour ((altMode ? QuibPalette::accentColour : QuibPalette::textColour).withAlpha (bandOutlineAlpha));
     g.drawRect (band.toFloat(), 1.0f);
 
-    // Fixed font heights at every size, as the editor's labels.
-    const auto inset = scaled (2.0f, sx);
     g.setColour (QuibPalette::textColour);
-    g.setFont (juce::Font (valueFontHeight));
-    g.drawFittedText (getValueText(),
-                      { scaled (4.0f, sx) + inset, scaled (61.0f, sy),
-                        juce::jmax (0, getWidth() - scaled (8.0f, sx) - 2 * inset), juce::jmax (0, scaled (14.0f, sy)) },
-                      juce::Justification::centred, 1, 0.58f);
+    draw (g, getValueTextLine());
 
     g.setColour (QuibPalette::accentColour);
-    g.setFont (juce::Font (labelFontHeight));
-    g.drawFittedText (getDisplayedLabel(), { 0, scaled (76.0f, sy), getWidth(), scaled (11.0f, sy) },
-                      juce::Justification::centred, 1, 0.58f);
+    draw (g, getLabelLine());
 
     paintedFilterType = labelFollowsFilterType() ? getFilterTypeIndex() : -1;
+}
+
+DualModeKnob::FittedLine DualModeKnob::getValueTextLine() const
+{
+    const auto sx = (float) getWidth() / designWidth;
+    const auto sy = (float) getHeight() / designHeight;
+    const auto inset = scaled (2.0f, sx);
+
+    // Fixed font heights at every size, as the editor's labels.
+    return { getValueText(), juce::Font (valueFontHeight),
+             { scaled (4.0f, sx) + inset, scaled (61.0f, sy),
+               juce::jmax (0, getWidth() - scaled (8.0f, sx) - 2 * inset), juce::jmax (0, scaled (14.0f, sy)) },
+             valueTextMinimumScale };
+}
+
+DualModeKnob::FittedLine DualModeKnob::getLabelLine() const
+{
+    const auto sx = (float) getWidth() / designWidth;
+    const auto sy = (float) getHeight() / designHeight;
+
+    // Clear of the knob's sides, so that the labels of the DELAY page's side-by-side knobs
+    // (3 pixels apart at 100 %) keep a gap when they fill their boxes.
+    const auto inset = scaled (2.0f, sx);
+    return { getDisplayedLabel(), juce::Font (labelFontHeight),
+             { inset, scaled (76.0f, sy), juce::jmax (0, getWidth() - 2 * inset), scaled (11.0f, sy) },
+             labelMinimumScale };
+}
+
+void DualModeKnob::draw (juce::Graphics& g, const FittedLine& line)
+{
+    g.setFont (line.font);
+    g.drawFittedText (line.text, line.area, juce::Justification::centred, 1, line.minimumHorizontalScale);
+}
+
+juce::GlyphArrangement DualModeKnob::arrange (const FittedLine& line)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (line.font, line.text, (float) line.area.getX(), (float) line.area.getY(),
+                          (float) line.area.getWidth(), (float) line.area.getHeight(),
+                          juce::Justification::centred, 1, line.minimumHorizontalScale);
+    return glyphs;
+}
+
+juce::GlyphArrangement DualModeKnob::getValueTextGlyphs() const
+{
+    return arrange (getValueTextLine());
+}
+
+juce::GlyphArrangement DualModeKnob::getLabelGlyphs() const
+{
+    return arrange (getLabelLine());
 }

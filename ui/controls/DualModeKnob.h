@@ -114,6 +114,12 @@ public:
     static int divisionIndexToDialPosition (int divisionIndex) noexcept;
     static int dialPositionToDivisionIndex (int dialPosition) noexcept;
 
+    /** The value text and the label as paint draws them: each on one line in its box, at its
+        fixed font height, centred, squeezed horizontally when it is wider than the box (the
+        value text down to 45 % of its width, the label to 58 %) and only then cut. */
+    juce::GlyphArrangement getValueTextGlyphs() const;
+    juce::GlyphArrangement getLabelGlyphs() const;
+
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -162,6 +168,19 @@ private:
     PressWatcher pressWatcher { *this };
     juce::Component::SafePointer<juce::Component> pressWatcherHost;   // where it listens
     bool fieldHoldsFocus = false;   // the field has held the keyboard focus since its last focus loss
+
+    /** A text fitted on one line into a box. */
+    struct FittedLine
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Rectangle<int> area;
+        float minimumHorizontalScale;
+    };
+    FittedLine getValueTextLine() const;
+    FittedLine getLabelLine() const;
+    static void draw (juce::Graphics&, const FittedLine&);
+    static juce::GlyphArrangement arrange (const FittedLine&);
 
     void handleValueChange();
     void beginDivisionGesture();

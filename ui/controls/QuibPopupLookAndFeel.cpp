@@ -13,6 +13,11 @@ QuibPopupLookAndFeel::QuibPopupLookAndFeel (float height)
 {
 }
 
+juce::PopupMenu::Options QuibPopupLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withStandardItemHeight (0);
+}
+
 juce::Colour QuibPopupLookAndFeel::getItemTextColour (bool isActive, bool isHighlighted,
                                                       const juce::Colour* textColour) const
 {

@@ -5,7 +5,8 @@
 /** The item style of the program's popup menus: accent separators and highlight, centred
     text in a chosen font height (bold for ticked items in the larger size, no tick mark) and a
     small filled triangle for sub-menus. Everything else about the menus (background, item
-    sizes, scrolling) is LookAndFeel_V4's. The editor keeps two: font heights 14 and 12. */
+    sizes, scrolling) is LookAndFeel_V4's. The editor keeps two: font heights 14 and 12; the
+    larger one also draws its combo boxes' lists. */
 class QuibPopupLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -26,6 +27,10 @@ public:
     juce::Font getItemFont (bool isTicked) const;
 
     float getFontHeight() const noexcept { return fontHeight; }
+
+    /** A combo box's list in this look: the framework's options, but the rows take the menu's
+        own item height rather than the box's (61 pixels at 150 %). */
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
 
 private:
     float fontHeight;

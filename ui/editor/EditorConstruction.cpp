@@ -281,10 +281,18 @@ void QuiboltAudioProcessorEditor::styleControls()
     styleMenu (menuLookAndFeel, QuibPalette::textColour.withAlpha (0.96f), accent.withAlpha (0.22f), accent.brighter (0.35f));
     styleMenu (compactMenuLookAndFeel, accent.withAlpha (0.97f), accent.withAlpha (0.16f), accent.withAlpha (0.97f));
 
-    styleComboBox (filterTypeBox);
-    styleComboBox (micromodSourceBox);
+    // The two lists show only in Mewlark, whose menus take the larger look.
+    for (auto* box : { &filterTypeBox, &micromodSourceBox })
+    {
+        styleComboBox (*box);
+        box->setLookAndFeel (&menuLookAndFeel);
+    }
+
     for (auto* button : { &pingPongButton, &delaySyncButton, &dualityButton, &scoreButton })
+    {
         styleTextButton (*button);
+        button->setLookAndFeel (&textButtonLookAndFeel);
+    }
 }
 
 void QuiboltAudioProcessorEditor::setUpBoxesAndButtons()

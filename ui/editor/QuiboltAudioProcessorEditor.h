@@ -14,6 +14,7 @@
 #include "QuibMiniDisplay.h"
 #include "QuibPopupLookAndFeel.h"
 #include "QuibSparkOverlay.h"
+#include "QuibTextButtons.h"
 #include "QuibTorvexOverlay.h"
 
 #include "DelayStereoLayout.h"
@@ -113,11 +114,12 @@ private:
     int tooltipDelayMs = 1000; // what tooltipWindow was last given (it does not say)
     QuibPopupLookAndFeel menuLookAndFeel { 14.0f };
     QuibPopupLookAndFeel compactMenuLookAndFeel { 12.0f };
+    QuibTextButtonLookAndFeel textButtonLookAndFeel;
     juce::Random auditionRandom;
 
     // 20..28. Framework widgets
     juce::Label pageLabel;
-    juce::TextButton pageMenuButton;
+    QuibInvisibleButton pageMenuButton;
     juce::ComboBox filterTypeBox, micromodSourceBox;
     juce::TextButton pingPongButton { "PING PONG" }, delaySyncButton { "FREE" }, dualityButton { "DUALITY" },
                      scoreButton { "00000000" };
