@@ -153,6 +153,68 @@ TEST (AboutOverlay, TheTextKeepsItsLineStructureAndCreditsOnlyOurOwnMedia)
     EXPECT_TRUE (parts.scores->getText().isEmpty());
 }
 
+TEST (AboutOverlay, CreditsNameOnlyOurOwnGeneratorsAndTheDebianToolsOfTheCreditsFile)
+{
+    const auto creditsFile = juce::File (QUIBOLT_SOURCE_DIR).getChildFile ("resources/CREDITS.md");
+    const auto creditsText = creditsFile.loadFileAsString();
+    ASSERT_TRUE (creditsText.isNotEmpty()) << creditsFile.getFullPathName();
+
+    // The programs from Debian packages that made media, as the credits file's "Tools:" lists
+    // them ("Debian's python3 (3.11) with python3-numpy, ...; espeak-ng 1.51 (...); SoX ...").
+    const auto toolsLine = creditsText.fromFirstOccurrenceOf ("\nTools:", false, false).upToFirstOccurrenceOf ("\n\n", false, false);
+    juce::StringArray tools;
+    for (const auto* tool : { "python3", "espeak-ng", "SoX" })
+        if (toolsLine.contains (tool))
+            tools.add (tool);
+    ASSERT_FALSE (tools.isEmpty());
+
+    QuibAboutOverlay overlay;
+    Parts parts (overlay);
+    ASSERT_TRUE (parts.found());
+    const auto text = lines (parts.text->getText());
+    ASSERT_EQ (text.size(), 15);
+
+    // The credits block (lines 2 to 8) and the pictures' line (14), each line's parts.
+    juce::StringArray credits;
+    for (int i : { 2, 3, 4, 5, 6, 7, 8, 14 })
+        credits.addTokens (text[i], ";", {});
+    credits.trim();
+
+    for (const auto& credit : credits)
+    {
+        SCOPED_TRACE (credit.toStdString());
+
+        // The maker, the framework and the pointer to the credits file are fixed lines.
+        if (credit == "Orrimund Audio" || credit == "Concept and design: Orrimund Audio" || credit == "Framework: JUCE")
+            continue;
+        if (credit.contains ("resources/CREDITS.md"))
+            continue;
+
+        // A media credit: what it is, the embedded file in brackets when it names one, where it
+        // came from and the project's own licence. The file is one the credits file describes.
+        const auto asset = credit.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (")", false, false);
+        if (asset.isNotEmpty())
+        {
+            EXPECT_TRUE (creditsText.contains ("/" + asset + ".")) << asset << " is not in the credits file";
+        }
+
+        const auto origin = (credit.contains (": ") ? credit.fromFirstOccurrenceOf (": ", false, false) : credit)
+                                .upToFirstOccurrenceOf (", GPLv3 or later", false, false);
+        bool ours = origin.contains ("the project's own") || origin.contains ("our own");
+        for (const auto& tool : tools)
+            ours = ours || origin.contains ("by " + tool);
+        EXPECT_TRUE (ours) << "origin: " << origin;
+
+        // No other author, archive, address or licence.
+        const auto rest = credit.replace ("GPLv3 or later", "");
+        EXPECT_FALSE (rest.containsAnyOf ("0123456789@#")) << rest;
+        EXPECT_FALSE (rest.contains ("CC")) << rest;
+        for (const auto* foreign : { "http", "www.", "licen", "Creative Commons", "Attribution", "public domain", "GPL",
+                                     "freesound", "courtesy", "recorded by" })
+            EXPECT_FALSE (rest.containsIgnoreCase (foreign)) << foreign;
+    }
+}
+
 TEST (AboutOverlay, TheTitleFollowsTheMode)
 {
     QuibAboutOverlay overlay;
