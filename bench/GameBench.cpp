@@ -1,5 +1,5 @@
 // The game's share of a 16 ms frame: one tick with 120 sparks in flight, many of them striking
-// knobs (each hit rewrites the high-score file); one hit alone; a 100-spark audition burst.
+// knobs (the tick writes the high-score file once); one hit alone; a 100-spark audition burst.
 #include "BenchSupport.h"
 
 #include "../tests/EditorGameTestSupport.h"
@@ -52,7 +52,8 @@ namespace
 
 /** One game tick with 120 sparks: the spark overlay's step with its hit tests (every spark
     (1), every fourth (4) or none (0) striking a knob, each hit nudging it, scoring and
-    rewriting the high-score file), then the editor's timer tick with the game frame. */
+    merging the high-score list), the file written once at the step's end, then the editor's
+    timer tick with the game frame. */
 static void GameTickWith120Sparks (benchmark::State& state)
 {
     GameBench bench;
@@ -73,8 +74,8 @@ static void GameTickWith120Sparks (benchmark::State& state)
 }
 BENCHMARK (GameTickWith120Sparks)->ArgName ("every")->Arg (0)->Arg (4)->Arg (1)->Unit (benchmark::kMillisecond);
 
-/** One spark hit: the nudge, the point, the merge into the high-score list, the file rewrite
-    and the About panel's lines. */
+/** One spark hit outside a spark tick: the nudge, the point, the merge into the high-score
+    list with the file as it is on disk, the file rewrite and the About panel's lines. */
 static void GameOneHit (benchmark::State& state)
 {
     GameBench bench;

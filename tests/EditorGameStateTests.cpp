@@ -69,6 +69,58 @@ TEST (GameHighScores, TheEditorKeepsTheSharedFile)
     EXPECT_EQ ((int) state.getProperty ("torvexTopScore2"), 6201);
 }
 
+TEST (GameHighScores, ATickOfManyHitsWritesTheFileOnceAtItsEnd)
+{
+    getHighScoresFile().deleteFile();
+    EditorFixture f (TestEdition::torvex);
+    G::stopTimer (f.e());
+    f.e().setPage (EditorPage::filter);
+    A::playerName (f.e()) = "Ann";
+    A::torvexScore (f.e()) = 500;
+
+    // Another instance's list is on disk when the tick begins.
+    auto other = juce::ValueTree ("PARAMETERS");
+    other.setProperty ("torvexTopScore1", 800, nullptr);
+    other.setProperty ("torvexTopName1", "Elsewhere", nullptr);
+    writeHighScoresFile (other, getHighScoresFile());
+    const auto before = fileText();
+
+    // Four sparks in the upper halves of the page's four knobs: four hits in one tick, each
+    // looking at the file on disk right after it scored.
+    std::vector<QuibSparkOverlay::Spark> sparks;
+    for (int k = 8; k < 12; ++k)
+    {
+        QuibSparkOverlay::Spark spark;
+        spark.position = spark.origin = GameTest::knobPoint (f.e(), k, 0.0f, -0.3f);
+        spark.lifetime = 10.0f;
+        spark.bounceLimit = 4;
+        spark.groupId = 1;
+        sparks.push_back (spark);
+    }
+    auto& overlay = A::sparkOverlay (f.e());
+    juce::StringArray seenDuringTheTick;
+    const auto editorsHit = overlay.onSparkHit;
+    overlay.onSparkHit = [&] (juce::Point<float> position, juce::Point<float>& velocity, int group)
+    {
+        const bool struck = editorsHit (position, velocity, group);
+        seenDuringTheTick.add (fileText());
+        return struck;
+    };
+    overlay.setSparks (sparks);
+    overlay.timerCallback();
+
+    EXPECT_EQ (A::torvexScore (f.e()), 504) << "every hit scored";
+    ASSERT_EQ (seenDuringTheTick.size(), 4);
+    for (const auto& text : seenDuringTheTick)
+        EXPECT_EQ (text, before) << "the file was written during the tick";
+
+    // After it: the list as the last hit left it, merged with the other instance's.
+    EXPECT_EQ (fileText(), highScoresFileText (stateOf (*f.processor)));
+    EXPECT_TRUE (fileText().contains ("<ENTRY score=\"800\" name=\"Elsewhere\"/>")) << fileText();
+    EXPECT_TRUE (fileText().contains ("<ENTRY score=\"504\" name=\"Ann\"/>")) << fileText();
+    getHighScoresFile().deleteFile();
+}
+
 TEST (GameRestore, AnOpenEditorTakesTheRestoredValues)
 {
     getModeSettingFile().deleteFile();

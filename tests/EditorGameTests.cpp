@@ -221,10 +221,12 @@ TEST (EditorGame, GameOverFilesTheFinalScoreFirst)
     EXPECT_EQ (A::torvexScore (g.e()), 999);
     EXPECT_EQ ((int) stateOf (*g.processor).getProperty ("torvexTopScore1"), 50000);
 
-    // The next point replaces the player's entry with the new, smaller score.
+    // The next point leaves the player's best in the list.
     G::addScoreEvent (g.e(), 1, 0);
     EXPECT_EQ (A::torvexScore (g.e()), 1000);
-    EXPECT_EQ ((int) stateOf (*g.processor).getProperty ("torvexTopScore1"), 1000);
+    EXPECT_EQ ((int) stateOf (*g.processor).getProperty ("torvexTopScore1"), 50000);
+    EXPECT_EQ (stateOf (*g.processor).getProperty ("torvexTopName1").toString(), juce::String ("Mira"));
+    EXPECT_TRUE (getHighScoresFile().loadFileAsString().contains ("<ENTRY score=\"50000\" name=\"Mira\"/>"));
 
     // A group without a record, and any group outside the game, does nothing.
     G::groupFinished (g.e(), 99);

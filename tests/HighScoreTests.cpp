@@ -74,10 +74,12 @@ TEST (HighScoreMerge, FollowsTheRulesOfTheList)
     };
 
     const Case cases[] = {
-        { "same name in other case is replaced", { { 5000, "ALPHA" }, { 3000, "beta" } }, "Beta", 1000, { { 5000, "ALPHA" }, { 1000, "Beta" } } },
+        { "same name in other case keeps its best", { { 5000, "ALPHA" }, { 3000, "beta" } }, "Beta", 1000, { { 5000, "ALPHA" }, { 3000, "beta" } } },
+        { "same name in other case with a better score", { { 5000, "ALPHA" }, { 3000, "beta" } }, "Beta", 6000, { { 6000, "Beta" }, { 5000, "ALPHA" } } },
         { "trimmed name matches", { { 5000, "ALPHA" } }, "ALPHA ", 5000, { { 5000, "ALPHA" } } },
         { "ties keep stored places first", { { 7000, "X" }, { 7000, "Y" } }, "Z", 7000, { { 7000, "X" }, { 7000, "Y" }, { 7000, "Z" } } },
-        { "a lower score replaces the player's own", { { 9000, "Ann" }, { 10, "Bob" } }, "ann", 20, { { 20, "ann" }, { 10, "Bob" } } },
+        { "a lower score keeps the player's best", { { 9000, "Ann" }, { 10, "Bob" } }, "ann", 20, { { 9000, "Ann" }, { 10, "Bob" } } },
+        { "an equal score keeps the stored entry in its place", { { 50, "Cy" }, { 50, "ann" } }, "Ann", 50, { { 50, "Cy" }, { 50, "ann" } } },
         { "the best score goes first, the fourth falls off", { { 30, "A" }, { 20, "B" }, { 10, "C" } }, "D", 40, { { 40, "D" }, { 30, "A" }, { 20, "B" } } },
         { "a score below all three does not enter", { { 30, "A" }, { 20, "B" }, { 10, "C" } }, "D", 5, { { 30, "A" }, { 20, "B" }, { 10, "C" } } },
         { "score 0 is not merged", { { 30, "A" } }, "D", 0, { { 30, "A" } } },
@@ -98,9 +100,9 @@ TEST (HighScoreMerge, FollowsTheRulesOfTheList)
 TEST (HighScoreMerge, DisplayLinesShowUpperCaseNamesAndEightDigitScores)
 {
     auto state = stateWith ({ { 5000, "ALPHA" }, { 3000, "beta" } });
-    const auto lines = mergeHighScores (state, "Beta", 1000);
+    const auto lines = mergeHighScores (state, "Beta", 4000);
     EXPECT_EQ (lines[0], "1. ALPHA  00005000");
-    EXPECT_EQ (lines[1], "2. BETA  00001000");
+    EXPECT_EQ (lines[1], "2. BETA  00004000");
     EXPECT_EQ (lines[2], "3. ---  00000000");
 
     // A long name stays whole in the properties; the line shows 16 characters of it.
@@ -237,6 +239,34 @@ TEST (HighScoreFile, IsSharedBetweenInstances)
 
     // No temporary file is left beside it.
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    appData.deleteRecursively();
+}
+
+TEST (HighScoreFile, TwoInstancesKeepEachOthersEntries)
+{
+    // Two instances opened on the same list; each then writes from its own, older copy.
+    const auto appData = scratchFolder().getChildFile ("two-instances");
+    const auto file = getHighScoresFile (appData);
+    auto first = stateWith ({ { 41172, "Old" } });
+    auto second = stateWith ({ { 41172, "Old" } });
+
+    updateHighScores (first, "Ann", 59552, file);
+    updateHighScores (second, "Bea", 30000, file);
+    auto onDisk = stateWith ({});
+    ASSERT_TRUE (loadHighScoresFile (onDisk, file));
+    EXPECT_EQ (placesOf (onDisk), expected ({ { 59552, "Ann" }, { 41172, "Old" }, { 30000, "Bea" } })) << "the first instance's entry stays";
+    EXPECT_EQ (placesOf (second), placesOf (onDisk)) << "the writer's list is the merged one";
+
+    // A name once, with its higher score, whichever copy holds it; the fourth falls off.
+    updateHighScores (first, "ann", 100, file);
+    EXPECT_EQ (placesOf (first), expected ({ { 59552, "Ann" }, { 41172, "Old" }, { 30000, "Bea" } }));
+    auto third = stateWith ({ { 60000, "bea" }, { 5, "Low" } });
+    updateHighScores (third, {}, 0, file);
+    ASSERT_TRUE (loadHighScoresFile (onDisk, file));
+    EXPECT_EQ (placesOf (onDisk), expected ({ { 60000, "bea" }, { 59552, "Ann" }, { 41172, "Old" } }));
+
+    // Still a replacement in one step: one file, no temporary beside it.
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     appData.deleteRecursively();
 }

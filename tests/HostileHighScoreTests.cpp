@@ -158,7 +158,8 @@ TEST (HostileHighScoreFiles, RefusesOrClampsEveryInput)
         seedTheList (processor);
         ASSERT_TRUE (file.replaceWithData (input.bytes.getData(), input.bytes.getSize()));
 
-        if (loadHighScoresFile (state, file))
+        const bool read = loadHighScoresFile (state, file);
+        if (read)
         {
             ++loaded;
             EXPECT_NE (input.expect, Expect::refused) << input.name << " was read";
@@ -170,6 +171,18 @@ TEST (HostileHighScoreFiles, RefusesOrClampsEveryInput)
             ++refused;
             EXPECT_NE (input.expect, Expect::accepted) << input.name << " was refused";
             EXPECT_EQ (state.toXmlString(), before) << input.name << " was refused but changed something";
+        }
+
+        // A write merges the file on disk through the same reader first: a refused file adds
+        // nothing to the list, an accepted one only well-formed places.
+        seedTheList (processor);
+        ASSERT_TRUE (file.replaceWithData (input.bytes.getData(), input.bytes.getSize()));
+        updateHighScores (state, {}, 0, file);
+        expectWellFormedList (state, input.name + " merged");
+        EXPECT_EQ (withoutTheList (state), others) << input.name << ": the merge changed more than the list";
+        if (! read)
+        {
+            EXPECT_EQ (state.toXmlString(), before) << input.name << " was refused but merged";
         }
     }
     file.deleteFile();

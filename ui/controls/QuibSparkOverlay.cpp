@@ -136,6 +136,14 @@ void QuibSparkOverlay::timerCallback()
     if (sparks.empty())
         return;
 
+    stepSparks();
+
+    if (onTickFinished != nullptr)
+        onTickFinished();
+}
+
+void QuibSparkOverlay::stepSparks()
+{
     const auto maxX = (float) juce::jmax (getWidth() - 1, 1);
     const auto maxY = (float) juce::jmax (getHeight() - 1, 1);
     const auto generation = clearGeneration;

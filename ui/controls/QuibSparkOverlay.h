@@ -49,6 +49,10 @@ public:
         Groups ended by clearSparks are never reported. */
     std::function<void (int groupId)> onGroupFinished;
 
+    /** Called at the end of every tick that had sparks to move, after its last callback,
+        also when a callback ended the tick early. */
+    std::function<void()> onTickFinished;
+
     QuibSparkOverlay();
     ~QuibSparkOverlay() override;
 
@@ -87,6 +91,8 @@ public:
 
 private:
     static bool isExpired (const Spark&) noexcept;
+    /** The tick's work: moves, hit tests, bounces, expiry and the finished groups. */
+    void stepSparks();
 
     std::vector<Spark> sparks;
     std::map<int, int> groupCounts;   // group id -> sparks of the group still alive

@@ -151,6 +151,9 @@ QuiboltAudioProcessorEditor::~QuiboltAudioProcessorEditor()
 
     dragButton.removeMouseListener (&dragButtonPresses);
 
+    // Nothing the game scored stays unwritten.
+    writeDeferredHighScores();
+
     // Closed with the display menu open: the hovered preset gives way to the sound the menu
     // opened on. The components are going, so nothing here touches one.
     const bool displayMenuOpen = auditionActive;
@@ -378,11 +381,19 @@ void QuiboltAudioProcessorEditor::connectCallbacks()
     orb.onClick = [this] { showAuditionEffects(); };
     orb.onRightClick = [this] { handleOrbRightClick(); };
 
+    // A tick in which many sparks strike scores every hit, but writes the high-score file
+    // once, at its end, with the list as the last hit left it.
     sparkOverlay.onSparkHit = [this] (juce::Point<float> position, juce::Point<float>& velocity, int groupId)
     {
+        highScoreWritesDeferred = true;
         return handleSparkHit (position, velocity, groupId);
     };
-    sparkOverlay.onGroupFinished = [this] (int groupId) { handleSparkGroupFinished (groupId); };
+    sparkOverlay.onGroupFinished = [this] (int groupId)
+    {
+        highScoreWritesDeferred = true;
+        handleSparkGroupFinished (groupId);
+    };
+    sparkOverlay.onTickFinished = [this] { writeDeferredHighScores(); };
 
     miniDisplay.onRightClick = [this] { showDisplayMenu(); };
 

@@ -4,6 +4,8 @@
 
 #include "HighScores.h"
 
+#include <utility>
+
 void QuiboltAudioProcessorEditor::loadHighScoresFile()
 {
     ::loadHighScoresFile (editorState(), getHighScoresFile());
@@ -11,6 +13,21 @@ void QuiboltAudioProcessorEditor::loadHighScoresFile()
 
 void QuiboltAudioProcessorEditor::updateHighScores()
 {
+    if (highScoreWritesDeferred)
+    {
+        // The list and the About lines follow at once; the file at the end of the tick.
+        aboutOverlay.setHighScoreLines (mergeHighScores (editorState(), playerName, torvexScore));
+        highScoreWritePending = true;
+        return;
+    }
+
     const auto lines = ::updateHighScores (editorState(), playerName, torvexScore, getHighScoresFile());
     aboutOverlay.setHighScoreLines (lines);
+}
+
+void QuiboltAudioProcessorEditor::writeDeferredHighScores()
+{
+    highScoreWritesDeferred = false;
+    if (std::exchange (highScoreWritePending, false))
+        updateHighScores();
 }

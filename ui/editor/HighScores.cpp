@@ -54,41 +54,72 @@ juce::File getHighScoresFile (const juce::File& applicationDataFolder)
     return folder == juce::File() ? juce::File() : folder.getChildFile ("TorvexHighScores.xml");
 }
 
+namespace HighScores
+{
+    namespace
+    {
+        /** The first three entries of the file with a score above 0 and a non-empty name
+            (scores clamped, names trimmed and cut to 24), read as outside input. False when
+            the file is missing, oversized, unparsable or foreign. */
+        bool readFileEntries (const juce::File& file, std::vector<Entry>& entries)
+        {
+            juce::String text;
+            if (! readUntrustedTextFile (file, maxFileBytes, text))
+                return false;
+
+            const auto root = parseUntrustedXml (text);
+            if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
+                return false;
+
+            for (auto* child : root->getChildIterator())
+            {
+                if ((int) entries.size() >= places)
+                    break;
+
+                if (! child->getTagName().equalsIgnoreCase (entryTag))
+                    continue;
+
+                const int score = parseScore (child->getStringAttribute ("score"));
+                const auto name = child->getStringAttribute ("name").trim().substring (0, fileNameLength);
+
+                if (score != 0 && name.isNotEmpty())
+                    entries.push_back ({ score, name });
+            }
+
+            return true;
+        }
+    }
+}
+
 bool loadHighScoresFile (juce::ValueTree& state, const juce::File& file)
 {
     using namespace HighScores;
 
-    juce::String text;
-    if (! readUntrustedTextFile (file, maxFileBytes, text))
+    std::vector<Entry> entries;
+    if (! readFileEntries (file, entries))
         return false;
 
-    const auto root = parseUntrustedXml (text);
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
-        return false;
-
-    int place = 1;
-    for (auto* child : root->getChildIterator())
+    for (int place = 1; place <= places; ++place)
     {
-        if (place > places)
-            break;
-
-        if (! child->getTagName().equalsIgnoreCase (entryTag))
-            continue;
-
-        const int score = parseScore (child->getStringAttribute ("score"));
-        const auto name = child->getStringAttribute ("name").trim().substring (0, fileNameLength);
-
-        if (score != 0 && name.isNotEmpty())
-            setPlace (state, place++, score, name);
+        if ((size_t) place <= entries.size())
+            setPlace (state, place, entries[(size_t) place - 1].score, entries[(size_t) place - 1].name);
+        else
+            setPlace (state, place, 0, {});
     }
-
-    for (; place <= places; ++place)
-        setPlace (state, place, 0, {});
 
     return true;
 }
 
-HighScores::DisplayLines mergeHighScores (juce::ValueTree& state, const juce::String& playerName, int playerScore)
+std::vector<HighScores::Entry> readHighScoresFileEntries (const juce::File& file)
+{
+    std::vector<HighScores::Entry> entries;
+    if (! HighScores::readFileEntries (file, entries))
+        entries.clear();
+    return entries;
+}
+
+HighScores::DisplayLines mergeHighScores (juce::ValueTree& state, const juce::String& playerName, int playerScore,
+                                          const std::vector<HighScores::Entry>& others)
 {
     using namespace HighScores;
 
@@ -102,14 +133,14 @@ HighScores::DisplayLines mergeHighScores (juce::ValueTree& state, const juce::St
 
     const auto player = playerName.trim();
     if (playerScore > 0 && player.isNotEmpty())
-    {
-        entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                       [&] (const Entry& e) { return e.name.equalsIgnoreCase (player); }),
-                       entries.end());
         entries.push_back ({ playerScore, player });
-    }
 
-    // Ties keep the collection order, so a new score has to beat a stored one to pass it.
+    for (const auto& other : others)
+        if (other.score > 0 && other.name.trim().isNotEmpty())
+            entries.push_back ({ juce::jmin (other.score, maxScore), other.name.trim() });
+
+    // Ties keep the collection order, so a new score has to beat a stored one to pass it, and
+    // of one name (the player's among them) only its highest score stays.
     std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.score > b.score; });
 
     std::vector<Entry> unique;
@@ -166,7 +197,8 @@ void writeHighScoresFile (const juce::ValueTree& state, const juce::File& file)
 HighScores::DisplayLines updateHighScores (juce::ValueTree& state, const juce::String& playerName, int playerScore,
                                            const juce::File& file)
 {
-    const auto lines = mergeHighScores (state, playerName, playerScore);
+    // Another instance may have written the file since: its entries are merged, not lost.
+    const auto lines = mergeHighScores (state, playerName, playerScore, readHighScoresFileEntries (file));
     writeHighScoresFile (state, file);
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <vector>
 
 /** The game's top-three list. It lives in six properties of the parameter-state tree
     (torvexTopScore1..3 and torvexTopName1..3, so it travels with the project) and is mirrored
@@ -46,11 +47,18 @@ juce::File getHighScoresFile (const juce::File& applicationDataFolder);
     remaining places are emptied, and it returns true. */
 bool loadHighScoresFile (juce::ValueTree& state, const juce::File& file);
 
-/** Merges the player's score into the stored list and rewrites the six properties: the
-    player's entry (when score > 0 and the trimmed name is not empty) replaces every entry of
-    the same name, ignoring case; the list is sorted by score (ties keep stored places first)
-    and holds one entry per name. Returns the About overlay's three display lines. */
-HighScores::DisplayLines mergeHighScores (juce::ValueTree& state, const juce::String& playerName, int playerScore);
+/** The entries loadHighScoresFile would take from the file, in file order; none when it
+    would refuse the file. */
+std::vector<HighScores::Entry> readHighScoresFileEntries (const juce::File& file);
+
+/** Merges the player's score (when score > 0 and the trimmed name is not empty) and the
+    `others` (another instance's list) into the stored list and rewrites the six properties.
+    The list holds one entry per name, ignoring case, with that name's highest score, so a
+    player's smaller score never replaces their best; it is sorted by score, and equal
+    scores keep the order stored places, player, others. Returns the About overlay's three
+    display lines. */
+HighScores::DisplayLines mergeHighScores (juce::ValueTree& state, const juce::String& playerName, int playerScore,
+                                          const std::vector<HighScores::Entry>& others = {});
 
 /** The file text of the list held by the properties: the XML declaration, root
     TORVEX_HIGH_SCORES version="1", one ENTRY (score, name cut to 24) per filled place, CR LF
@@ -61,6 +69,7 @@ juce::String highScoresFileText (const juce::ValueTree& state);
     the old file (and the properties) as they were and reports nothing. */
 void writeHighScoresFile (const juce::ValueTree& state, const juce::File& file);
 
-/** mergeHighScores, then writeHighScoresFile; returns the display lines. */
+/** mergeHighScores with the entries the file holds on disk now (another instance may have
+    written it since it was loaded), then writeHighScoresFile; returns the display lines. */
 HighScores::DisplayLines updateHighScores (juce::ValueTree& state, const juce::String& playerName, int playerScore,
                                            const juce::File& file);

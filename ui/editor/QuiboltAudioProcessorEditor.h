@@ -233,6 +233,10 @@ private:
     // The player-name dialog while it is open; its completion deletes it.
     std::unique_ptr<juce::AlertWindow> nameDialog;
 
+    // Inside a spark tick the high-score file waits for the tick's end.
+    bool highScoreWritesDeferred = false;
+    bool highScoreWritePending = false;
+
     // The processor's count of host state restores the editor has caught up with.
     juce::uint32 seenStateRestores = 0;
 
@@ -361,7 +365,11 @@ private:
 
     // High scores (the list, its file and the About panel's lines)
     void loadHighScoresFile();
+    /** Merges the player's score into the list, refreshes the About lines and writes the
+        file, or, inside a spark tick, leaves the file for the tick's end. */
     void updateHighScores();
+    /** The end of a spark tick: the file written once if the tick changed the list. */
+    void writeDeferredHighScores();
 
     // The game: hits, groups, score, knob colours and flashes, the game frame.
     bool handleSparkHit (juce::Point<float> position, juce::Point<float>& velocity, int groupId);
