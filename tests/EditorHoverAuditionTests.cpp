@@ -231,6 +231,49 @@ TEST (HoverAudition, HoveringPlaysAndDismissingPutsEverythingBack)
     }
 }
 
+TEST (HoverAudition, AMenuOpenedBeforeTheLastOnesResultKeepsTheUsersSound)
+{
+    // The framework hands the press that closes a menu to the component beneath, and the
+    // closed menu's result arrives later: a right click on the mini display while the menu
+    // is open (or Escape and a right click at once) opens the next menu first. Either order
+    // of the two ends on the sound the user made.
+    for (const bool resultFirst : { true, false })
+    {
+        SCOPED_TRACE (resultFirst ? "the result first" : "the next opening first");
+        HoverFixture h (PresetEdition::mewlark);
+        EditorGameTestAccess::stopTimer (h.f.e());
+        h.open();
+        EXPECT_EQ (h.hover ("Hover Test A"), std::make_pair (true, true));
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (resultFirst)
+        {
+            ASSERT_TRUE (UiTest::pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
+        }
+
+        auto& display = A::miniDisplay (h.f.e());
+        display.mouseDown (UiTest::mouseEvent (display, { 20.0f, 10.0f }, UiTest::rightButton));
+        EXPECT_TRUE (sameParameterValues (h.values, allParameterValues (*h.f.processor))) << "the opening's sound is back";
+        EXPECT_TRUE (sameParameterValues (h.values, valuesOf (A::auditionBackupPatch (h.f.e())))) << "and backed up";
+
+        // The first menu has gone and its result, if still on its way, has arrived.
+        ASSERT_TRUE (UiTest::pumpUntil ([]
+        {
+            const auto windows = menuWindows();
+            return windows.size() == 1 && windows.front()->isVisible() && juce::Component::getNumCurrentlyModalComponents() == 1;
+        }));
+        MenuTest::drain (5);
+        EXPECT_TRUE (A::auditionActive (h.f.e())) << "the second menu auditions";
+        EXPECT_TRUE (sameParameterValues (h.values, allParameterValues (*h.f.processor)));
+
+        EXPECT_EQ (h.hover ("Hover Test B"), std::make_pair (true, true));
+        EXPECT_FLOAT_EQ (h.f.value ("endPitch"), -24.0f);
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (UiTest::pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
+        h.expectOpeningState ("after the second menu");
+    }
+}
+
 TEST (HoverAudition, AFailingPresetThenAClickOnAnother)
 {
     for (int edition : { PresetEdition::quibolt, PresetEdition::mewlark, PresetEdition::torvex })

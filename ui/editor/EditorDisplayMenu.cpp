@@ -26,11 +26,15 @@ void QuiboltAudioProcessorEditor::showDisplayMenu()
     auto menu = buildDisplayMenu (plan);
 
     // The framework places the menu at the mini display; a result after the editor has gone
-    // finds no editor (the destructor has put the opening patch back).
+    // finds no editor (the destructor has put the opening patch back). The framework hands
+    // the press that closes a menu to the component beneath, so a right click here can open
+    // the next menu before this one's result arrives: that opening has put this one's
+    // backup back already and holds its own, and this result leaves it alone.
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&miniDisplay),
-                        [safe = juce::Component::SafePointer<QuiboltAudioProcessorEditor> (this), files = plan.files] (int result)
+                        [safe = juce::Component::SafePointer<QuiboltAudioProcessorEditor> (this), files = plan.files,
+                         opening = displayMenuOpening] (int result)
                         {
-                            if (safe != nullptr)
+                            if (safe != nullptr && safe->displayMenuOpening == opening)
                                 safe->handleDisplayMenuResult (result, files);
                         });
 }
@@ -101,9 +105,10 @@ void QuiboltAudioProcessorEditor::addPresetFolder (juce::PopupMenu& parent, cons
 
 void QuiboltAudioProcessorEditor::addHoverPresetItem (juce::PopupMenu& menu, const PresetMenuItem& item, const juce::File& file)
 {
-    auto hover = [safe = juce::Component::SafePointer<QuiboltAudioProcessorEditor> (this), file]
+    auto hover = [safe = juce::Component::SafePointer<QuiboltAudioProcessorEditor> (this), file,
+                  opening = displayMenuOpening]
     {
-        if (safe != nullptr)
+        if (safe != nullptr && safe->displayMenuOpening == opening)
             safe->auditionPresetFile (file);
     };
 

@@ -6,6 +6,15 @@
 
 void QuiboltAudioProcessorEditor::beginPresetAudition()
 {
+    // A menu whose result has not arrived yet: its backup goes back first, so that this
+    // opening's backup is the sound the user made, not a hovered preset.
+    if (auditionActive)
+    {
+        restoreAuditionedPatch();
+        auditionActive = false;
+    }
+
+    ++displayMenuOpening;
     auditionBackupPatch = audioProcessor.copyCurrentPatch();
     auditionReturnPage = currentPage;
     auditionActive = true;

@@ -247,6 +247,8 @@ private:
     int auditionReturnPage = EditorPage::main;
     bool auditionActive = false;
     juce::String auditionedFile;
+    // Counts the menu's openings: a result or hover of an earlier opening does nothing.
+    int displayMenuOpening = 0;
     // The preset and "Sparks On" items of the last display menu (the menu owns them).
     std::vector<juce::Component::SafePointer<QuibHoverMenuItem>> lastMenuHoverItems;
 
