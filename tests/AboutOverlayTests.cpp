@@ -368,6 +368,35 @@ TEST (AboutOverlayWindow, ShowOverlayPutsItOnTopWithTheFocusAtTheFirstLine)
     }
 }
 
+TEST (AboutOverlayWindow, NewScoresLeaveTheTextWhereTheReaderScrolledIt)
+{
+    AboutWindow w;
+    ASSERT_TRUE (w.focusable());
+    w.overlay.setTorvexMode (true);   // the narrow text view, so the text scrolls
+    Parts parts (w.overlay);
+    ASSERT_TRUE (parts.found());
+    w.overlay.showOverlay();
+    auto* viewport = parts.textViewport();
+    ASSERT_NE (viewport, nullptr);
+    viewport->setViewPosition (0, 120);
+    const int scrolled = viewport->getViewPositionY();
+    ASSERT_GT (scrolled, 0);
+
+    // In the game every point hands the panel new lines.
+    for (int score = 1; score <= 3; ++score)
+    {
+        const auto line = "1. ANN  " + juce::String (score).paddedLeft ('0', 8);
+        w.overlay.setHighScoreLines (HighScores::DisplayLines { line, "2. ---  00000000", "3. ---  00000000" });
+        EXPECT_TRUE (lines (parts.scores->getText()).contains (line)) << parts.scores->getText();
+        EXPECT_EQ (viewport->getViewPositionY(), scrolled) << "score " << score;
+    }
+
+    // A text that changes shows from its first line.
+    w.overlay.setTorvexMode (false);
+    EXPECT_EQ (viewport->getViewPositionY(), 0);
+    EXPECT_EQ (parts.text->getCaretPosition(), 0);
+}
+
 TEST (AboutOverlayWindow, EscapeAfterAClickIntoTheTextCloses)
 {
     AboutWindow w;

@@ -136,6 +136,7 @@ void QuibAboutOverlay::showOverlay()
     toFront (false);
     grabKeyboardFocus();
     refreshText();
+    scrollTextToTop();
     resized();
     repaint();
 }
@@ -154,7 +155,18 @@ void QuibAboutOverlay::refreshText()
         scoresLabel.setText ({}, juce::dontSendNotification);
     }
 
+    // The score lines change with every point in the game; a reader scrolled down the text
+    // keeps their place until the text itself changes.
+    if (text == shownText)
+        return;
+
+    shownText = text;
     textView.setText (text, false);
+    scrollTextToTop();
+}
+
+void QuibAboutOverlay::scrollTextToTop()
+{
     textView.setCaretPosition (0);
 
     // The text view scrolls only as far as the caret needs, which leaves its top indent (and

@@ -30,7 +30,8 @@ public:
         its first line. */
     void showOverlay();
 
-    /** Rebuilds the text view's text and the score block. */
+    /** Rebuilds the score block, and the text view's text when it differs from the one shown
+        (which then shows from its first line); the same text keeps its scroll position. */
     void refreshText();
 
     void paint (juce::Graphics&) override;
@@ -46,6 +47,7 @@ public:
 private:
     /** While the panel is up, focus that lands elsewhere in its window comes back to it. */
     void globalFocusChanged (juce::Component* focusedComponent) override;
+    void scrollTextToTop();
 
     juce::TextButton closeButton { "CLOSE" };
     juce::Label scoresLabel { {}, {} };
@@ -53,6 +55,7 @@ private:
     juce::ImageComponent picture;
     juce::Image pictureImage;
     juce::StringArray highScoreLines;
+    juce::String shownText; // what textView holds
     bool torvexMode = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibAboutOverlay)
