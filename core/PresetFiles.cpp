@@ -3,6 +3,15 @@
 
 #include <cmath>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <cerrno>
+ #include <cstdio>
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
 juce::String formatPresetValue (double value)
 {
     if (! std::isfinite (value))
@@ -67,7 +76,39 @@ juce::ValueTree readPresetFileTree (const juce::File& file)
     return parsePresetText (text);
 }
 
-bool writeFileThroughTemporary (const juce::File& target, const void* data, size_t numBytes)
+bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    if (source == juce::File() || target == juce::File())
+        return false;
+
+   #if JUCE_WINDOWS
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+    return MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                        MOVEFILE_WRITE_THROUGH) != 0;
+   #else
+    const auto from = source.getFullPathName().toStdString();
+    const auto to = target.getFullPathName().toStdString();
+
+    if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false; // EEXIST among them
+
+    // A file system without that rename: a hard link is refused when the name exists.
+    if (::link (from.c_str(), to.c_str()) == 0)
+    {
+        ::unlink (from.c_str());
+        return true;
+    }
+    if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP))
+        return false;
+
+    // One without hard links either: the check right before the rename, as it was.
+    return ! target.exists() && ! target.isSymbolicLink() && ::rename (from.c_str(), to.c_str()) == 0;
+   #endif
+}
+
+bool writeFileThroughTemporary (const juce::File& target, const void* data, size_t numBytes, ExistingTarget existing)
 {
     if (target == juce::File() || target.isDirectory())
         return false;
@@ -87,16 +128,19 @@ bool writeFileThroughTemporary (const juce::File& target, const void* data, size
             return false;
     }
 
+    if (existing == ExistingTarget::keep)
+        return moveFileWithoutReplacing (temp.getFile(), target);
+
     return temp.overwriteTargetFileWithTemporary();
 }
 
-bool writeTextThroughTemporary (const juce::File& target, const juce::String& text)
+bool writeTextThroughTemporary (const juce::File& target, const juce::String& text, ExistingTarget existing)
 {
     juce::MemoryOutputStream bytes;
     if (! bytes.writeText (text, false, false, "\r\n"))
         return false;
 
-    return writeFileThroughTemporary (target, bytes.getData(), bytes.getDataSize());
+    return writeFileThroughTemporary (target, bytes.getData(), bytes.getDataSize(), existing);
 }
 
 juce::String getPresetExtension (const juce::File& file)

@@ -101,7 +101,8 @@ bool QuiboltAudioProcessor::savePresetFile (const juce::File& file)
     }
 
     const auto text = patchToPresetXmlText (patch);
-    if (text.isEmpty() || ! writeTextThroughTemporary (target, text))
+    // Another program may have saved a file of that name since the check above.
+    if (text.isEmpty() || ! writeTextThroughTemporary (target, text, ExistingTarget::keep))
         return false;
 
     if (mewlark)

@@ -6,6 +6,7 @@
 #include "MenuTestSupport.h"
 #include "PresetFolders.h"
 
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -134,6 +135,9 @@ TEST (SavePresetDialog, NamesSaveOrAreRefusedWithOneBox)
         { PresetEdition::torvex,  "x ;",       "x .torvx",             nullptr },
         { PresetEdition::quibolt, " Kick ",    "Kick.qbolt",           nullptr },
         { PresetEdition::mewlark, " Kick ",    "Kick.mlark",           nullptr },
+        // No hidden dot file.
+        { PresetEdition::mewlark, "..x",       "x.mlark",              nullptr },
+        { PresetEdition::torvex,  "...",       "Quibolt Preset.torvx", nullptr },
         // The user's own preset and a factory preset, in other letter case too.
         { PresetEdition::quibolt, "Mine",      nullptr, "Quibolt Preset Exists" },
         { PresetEdition::mewlark, "MINE",      nullptr, "Mewlark Preset Exists" },
@@ -169,6 +173,52 @@ TEST (SavePresetDialog, NamesSaveOrAreRefusedWithOneBox)
                        juce::String (c.box) + ": A preset with that name already exists. Choose a different name.");
             EXPECT_EQ (mine.loadFileAsString(), juce::String ("the user's own"));
         }
+    }
+}
+
+TEST (SavePresetDialog, LongNamesSaveCutToWholeCharacters)
+{
+    // The file and the hidden temporary the save writes first must both fit 255 bytes.
+    const struct { const char* character; int typed, saved; } cases[] {
+        { "\xc3\xbc", 120, 115 },          // u with umlaut, two bytes
+        { "\xe7\x8c\xab", 100, 77 },       // three bytes
+        { "\xf0\x9f\x98\xba", 70, 57 },    // four bytes
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + " characters of " + juce::String ((int) std::strlen (c.character)) + " bytes");
+        SaveFixture s (PresetEdition::mewlark);
+        const auto character = juce::String::fromUTF8 (c.character);
+        auto& dialog = s.open();
+        s.finish (dialog, juce::String::repeatedString (character, c.typed), "Save");
+
+        EXPECT_TRUE (s.boxes().isEmpty()) << s.boxes().joinIntoString ("; ");
+        const auto written = juce::String::repeatedString (character, c.saved) + ".mlark";
+        EXPECT_EQ (s.newFiles().joinIntoString (", "), written);
+        EXPECT_LE (written.getNumBytesAsUTF8(), (size_t) 255);
+        EXPECT_TRUE (s.f.processor->loadPresetFile (s.presets.getChildFile (written)));
+    }
+}
+
+TEST (SavePresetDialog, NamesWindowsCannotHoldAreRefusedThere)
+{
+    // Names of devices and control characters: the Windows build refuses them and writes
+    // nothing; elsewhere they are ordinary file names.
+    for (const char* typed : { "CON", "nul", "Com1", "LPT9.old", "bell\x07" })
+    {
+        SCOPED_TRACE (typed);
+        SaveFixture s (PresetEdition::mewlark);
+        auto& dialog = s.open();
+        s.finish (dialog, typed, "Save");
+
+       #if JUCE_WINDOWS
+        EXPECT_TRUE (s.newFiles().isEmpty()) << s.newFiles().joinIntoString (", ");
+        EXPECT_EQ (SaveFixture::boxes().joinIntoString ("; "),
+                   juce::String ("Mewlark Preset: Windows does not allow that name for a file. Choose a different name."));
+       #else
+        EXPECT_EQ (s.newFiles().joinIntoString (", "), juce::String (typed) + ".mlark");
+        EXPECT_TRUE (SaveFixture::boxes().isEmpty()) << SaveFixture::boxes().joinIntoString ("; ");
+       #endif
     }
 }
 

@@ -154,6 +154,40 @@ TEST (PresetFileWriting, WritesCompleteFilesOrNothing)
     folder.deleteRecursively();
 }
 
+TEST (PresetFileWriting, AKeptTargetIsNeverReplaced)
+{
+    // The last step of a preset save refuses a file that appeared since it was checked for.
+    auto folder = scratchFolder ("quibolt-keep");
+    const auto taken = folder.getChildFile ("Taken.mlark");
+    ASSERT_TRUE (taken.replaceWithText ("theirs"));
+    EXPECT_FALSE (writeTextThroughTemporary (taken, "ours", ExistingTarget::keep));
+    EXPECT_EQ (taken.loadFileAsString(), juce::String ("theirs"));
+
+    const auto folderInTheWay = folder.getChildFile ("Folder.mlark");
+    ASSERT_TRUE (folderInTheWay.createDirectory());
+    EXPECT_FALSE (writeTextThroughTemporary (folderInTheWay, "ours", ExistingTarget::keep));
+    EXPECT_TRUE (folderInTheWay.isDirectory());
+
+    const auto freeName = folder.getChildFile ("Free.mlark");
+    EXPECT_TRUE (writeTextThroughTemporary (freeName, "ours\n", ExistingTarget::keep));
+    EXPECT_EQ (freeName.loadFileAsString(), juce::String ("ours\r\n"));
+
+    // The move itself: refused onto an existing file with both left alone, done onto a free name.
+    const auto source = folder.getChildFile ("source");
+    ASSERT_TRUE (source.replaceWithText ("moved"));
+    EXPECT_FALSE (moveFileWithoutReplacing (source, taken));
+    EXPECT_EQ (taken.loadFileAsString(), juce::String ("theirs"));
+    EXPECT_EQ (source.loadFileAsString(), juce::String ("moved"));
+    const auto target = folder.getChildFile ("Moved.mlark");
+    EXPECT_TRUE (moveFileWithoutReplacing (source, target));
+    EXPECT_FALSE (source.exists());
+    EXPECT_EQ (target.loadFileAsString(), juce::String ("moved"));
+
+    // No temporary file is left beside them.
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 4);
+    folder.deleteRecursively();
+}
+
 TEST (PresetFileWriting, TheTargetKeepsItsWholeName)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);

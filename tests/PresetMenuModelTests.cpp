@@ -181,6 +181,14 @@ TEST (PresetMenuModel, EditionOfACommand)
     }
 }
 
+namespace
+{
+    juce::String repeated (const char* utf8, int times)
+    {
+        return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times);
+    }
+}
+
 TEST (PresetMenuModel, CleanedPresetNames)
 {
     const struct { juce::String typed, stem; } cases[] {
@@ -192,9 +200,55 @@ TEST (PresetMenuModel, CleanedPresetNames)
         { "a/b\\c:d", "abcd" },
         { "Kick v1.2", "Kick v1.2" },
         { juce::String::repeatedString ("n", 200), juce::String::repeatedString ("n", 128) },
+        // A leading dot would make a hidden file: the dots go like the other refused characters.
+        { "..x", "x" },
+        { "...", "Quibolt Preset" },
+        { ".. Pad", " Pad" },
+        { "x..", "x.." },
+        // Cut between characters to what a file name and its temporary can hold.
+        { repeated ("\xc3\xbc", 120), repeated ("\xc3\xbc", 115) },
+        { repeated ("\xe7\x8c\xab", 100), repeated ("\xe7\x8c\xab", 77) },
+        { "a" + repeated ("\xf0\x9f\x98\xba", 70), "a" + repeated ("\xf0\x9f\x98\xba", 57) },
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ (cleanPresetName (c.typed), c.stem) << "typed \"" << c.typed << "\"";
+        EXPECT_LE ((int) cleanPresetName (c.typed).getNumBytesAsUTF8(), maxPresetNameBytes);
+    }
+}
+
+TEST (PresetMenuModel, FileNamesWindowsCanHold)
+{
+    const struct { const char* name; bool holds; } cases[] {
+        { "Kick.mlark", true },
+        { "CONSOLE.mlark", true },
+        { "COM10.mlark", true },
+        { "x..mlark", true },
+        { "Ni\xc3\xb1o \xe7\x8c\xab.torvx", true },
+        { "CON", false },
+        { "con.mlark", false },
+        { "Nul.tar.gz", false },
+        { "PRN.qbolt", false },
+        { "aux.torvx", false },
+        { "com1.mlark", false },
+        { "LPT9.qbolt", false },
+        { "Kick.", false },
+        { "Kick ", false },
+        { "", false },
+        { "a<b.mlark", false },
+        { "a>b.mlark", false },
+        { "a:b.mlark", false },
+        { "a\"b.mlark", false },
+        { "a/b.mlark", false },
+        { "a\\b.mlark", false },
+        { "a|b.mlark", false },
+        { "a?b.mlark", false },
+        { "a*b.mlark", false },
+        { "tab\there.mlark", false },
+        { "bell\x07.mlark", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (windowsCanHoldFileName (juce::String::fromUTF8 (c.name)), c.holds) << "\"" << c.name << "\"";
 }
 
 TEST (PresetMenuModel, NamesTakenIgnoringCase)

@@ -72,14 +72,34 @@ void QuiboltAudioProcessorEditor::completeSavePreset (int result, const juce::St
         return;
     }
 
-    if (findFileNamedIgnoringCase (presetsFolder, fileName) != juce::File())
+   #if JUCE_WINDOWS
+    if (! windowsCanHoldFileName (fileName))
+    {
+        showPresetWarning (editionName + " Preset", "Windows does not allow that name for a file. Choose a different name.");
+        return;
+    }
+   #endif
+
+    const auto showExists = [&]
     {
         showPresetWarning (editionName + " Preset Exists", "A preset with that name already exists. Choose a different name.");
+    };
+
+    if (findFileNamedIgnoringCase (presetsFolder, fileName) != juce::File())
+    {
+        showExists();
         return;
     }
 
+    // The save never replaces a file; one that another program saved under this name since
+    // the check above is refused as taken.
     if (! audioProcessor.savePresetFile (presetsFolder.getChildFile (fileName)))
-        showPresetWarning (editionName + " Preset", "The preset could not be saved.");
+    {
+        if (findFileNamedIgnoringCase (presetsFolder, fileName) != juce::File())
+            showExists();
+        else
+            showPresetWarning (editionName + " Preset", "The preset could not be saved.");
+    }
 }
 
 void QuiboltAudioProcessorEditor::showPresetWarning (const juce::String& title, const juce::String& text)

@@ -263,8 +263,43 @@ PresetMenuPlan planPresetMenu (const juce::File& presetsFolder, int edition)
 //==============================================================================
 juce::String cleanPresetName (const juce::String& typed)
 {
-    const auto legal = juce::File::createLegalFileName (typed.trim());
+    auto legal = juce::File::createLegalFileName (typed.trim());
+
+    int dots = 0;
+    while (legal[dots] == '.')
+        ++dots;
+    legal = legal.substring (dots);
+
+    // Whole characters up to the byte limit.
+    int bytes = 0, characters = 0;
+    for (auto p = legal.getCharPointer(); ! p.isEmpty(); ++p, ++characters)
+    {
+        bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (*p);
+        if (bytes > maxPresetNameBytes)
+        {
+            legal = legal.substring (0, characters);
+            break;
+        }
+    }
+
     return legal.isEmpty() ? juce::String ("Quibolt Preset") : legal;
+}
+
+bool windowsCanHoldFileName (const juce::String& fileName)
+{
+    if (fileName.isEmpty() || fileName.endsWithChar ('.') || fileName.endsWithChar (' '))
+        return false;
+
+    for (auto p = fileName.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p < 32 || juce::String ("<>:\"/\\|?*").containsChar (*p))
+            return false;
+
+    const auto base = fileName.upToFirstOccurrenceOf (".", false, false).toUpperCase();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return false;
+
+    return ! (base.length() == 4 && (base.startsWith ("COM") || base.startsWith ("LPT"))
+              && base.getLastCharacter() >= '1' && base.getLastCharacter() <= '9');
 }
 
 juce::File findFileNamedIgnoringCase (const juce::File& folder, const juce::String& fileName)

@@ -138,9 +138,24 @@ PresetMenuPlan planPresetMenu (const GroupedPresetFiles& groups);
 PresetMenuPlan planPresetMenu (const juce::File& presetsFolder, int edition);
 
 //==============================================================================
-/** The file-name stem a typed preset name saves as: trimmed, made a legal file name, and
-    "Quibolt Preset" when nothing is left. */
+/** The longest file-name stem a save uses, in UTF-8 bytes. A file name may have 255 bytes,
+    and the save writes a hidden temporary file beside the preset first, named "." + stem +
+    "_temp" + up to eight hexadecimal digits (and up to four characters more should that name
+    be taken) + the six-byte extension: both names fit. */
+constexpr int maxPresetNameBytes = 255 - 6 - 14 - 4;
+
+/** The file-name stem a typed preset name saves as: trimmed, made a legal file name, its
+    leading dots removed (a name starting with a dot is a hidden file), cut to
+    maxPresetNameBytes of UTF-8 between two characters, and "Quibolt Preset" when nothing is
+    left. */
 juce::String cleanPresetName (const juce::String& typed);
+
+/** True when Windows can hold a file of this name: not empty, none of the characters
+    < > : " / \ | ? * nor a control character, not ending in a dot or a space, and no
+    reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter
+    case) before its first dot. The Windows build refuses other names in the save dialog;
+    other systems hold them. */
+bool windowsCanHoldFileName (const juce::String& fileName);
 
 /** A file in the folder whose name equals the given one ignoring case, or an invalid File.
     A save refuses such a name: on a file system that ignores case it is the same file. */
