@@ -1,6 +1,7 @@
 // Switching the edition from the editor: the output knob's toggle, the crossfade and its
 // sounds, entering and leaving the game, the return pages and patches, and the editor's own
 // keys, which every patch apply drops.
+#include "EditorGameTestSupport.h"
 #include "EditorKnobLook.h"
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
@@ -173,16 +174,20 @@ TEST (EditorEditions, SwitchSoundsComeWhenTheOrbArrives)
         EXPECT_FALSE (f.processor->isMewlarkModeEnabled());
     }
 
-    // A switch from outside (a host restore) crossfades at the interval it finds, silently.
+    // A switch from outside (a host restore) crossfades silently at the editor's 16 ms, then
+    // runs at the interval of the edition it reached.
     for (auto edition : { TestEdition::quibolt, TestEdition::mewlark })
     {
         Fixture f (edition);
-        const int before = A::timerInterval (f.e());
-        f.processor->switchMewlarkMode (edition == TestEdition::quibolt);
-        const auto heard = tickAndListen (f, 40);
+        const bool toMewlark = edition == TestEdition::quibolt;
+        f.processor->switchMewlarkMode (toMewlark);
+        auto heard = tickAndListen (f, 29);
+        EXPECT_EQ (A::timerInterval (f.e()), 16) << "during the crossfade";
+        heard = tickAndListen (f, 11);
         EXPECT_EQ (heard.on + heard.off, 0);
-        EXPECT_EQ (A::timerInterval (f.e()), before);
-        EXPECT_FLOAT_EQ (A::orbPositionMix (f.e()), edition == TestEdition::quibolt ? 1.0f : 0.0f);
+        EXPECT_EQ (A::timerInterval (f.e()), toMewlark ? 16 : 100);
+        EXPECT_FLOAT_EQ (A::orbPositionMix (f.e()), toMewlark ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (A::knobMewlarkMix (f.e()), toMewlark ? 1.0f : 0.0f);
     }
 }
 
@@ -298,6 +303,22 @@ TEST (EditorEditions, EnteringTwiceAndDuringTheExitTransition)
     base.e().setTorvexMode (true, true, leaveToReturnPage);
     EXPECT_FALSE (A::torvexActive (base.e()));
     EXPECT_FALSE (state (base).hasProperty (StateKeys::torvexReturnPatchXml));
+}
+
+TEST (EditorEditions, LeavingTheGameRestartsTheTimerAt16Ms)
+{
+    // However the timer ran before: an editor opened on a project in the game, whose timer
+    // has been stopped here to show the restart.
+    for (const bool withSound : { true, false })
+    {
+        SCOPED_TRACE (withSound ? "with sound" : "silently");
+        Fixture f (TestEdition::torvex);
+        EditorGameTestAccess::stopTimer (f.e());
+        ASSERT_EQ (A::timerInterval (f.e()), 0);
+        f.e().setTorvexMode (false, withSound, EditorPage::output);
+        EXPECT_FALSE (A::torvexActive (f.e()));
+        EXPECT_EQ (A::timerInterval (f.e()), 16);
+    }
 }
 
 TEST (EditorEditions, EntriesWithSoundAreNumberedOverTheProcessorsLife)

@@ -1,5 +1,6 @@
 // The editor's timer: knob modes following their flags, and the editor following edition,
 // sparks and game-mode changes made outside it.
+#include "EditorGameTestSupport.h"
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
 #include "QuibPalette.h"
@@ -8,6 +9,7 @@
 namespace
 {
     using A = EditorTestAccess;
+    using G = EditorGameTestAccess;
 
     using Fixture = EditorFixture;
 }
@@ -80,7 +82,7 @@ TEST (EditorTimer, DuringADelayTransitionTheStereoKnobsKeepTheirModes)
 TEST (EditorTimer, EditionChangedOutsideKeepsOutputAndLeavesOtherPages)
 {
     // Into Mewlark from outside on OUTPUT: the target moves in one tick, the page stays, and
-    // the interval stays what it was.
+    // the timer runs at Mewlark's 16 ms.
     {
         Fixture f (TestEdition::quibolt);
         f.e().setPage (EditorPage::output);
@@ -90,7 +92,7 @@ TEST (EditorTimer, EditionChangedOutsideKeepsOutputAndLeavesOtherPages)
         EXPECT_EQ (f.e().getCurrentPage(), EditorPage::output);
         EXPECT_TRUE (A::knob (f.e(), EditorKnobs::output).altMode);
         EXPECT_TRUE (A::previousPageButton (f.e()).isVisible());
-        EXPECT_EQ (A::timerInterval (f.e()), 100);
+        EXPECT_EQ (A::timerInterval (f.e()), 16);
     }
 
     // Out of Mewlark from outside on FILTER: MAIN on the next tick.
@@ -157,6 +159,59 @@ TEST (EditorTimer, GameSwitchedOffOutsideOnSparksShowsMain)
     f.tick();
     EXPECT_TRUE (A::torvexActive (f.e()));
     EXPECT_TRUE (A::orb (f.e()).isTorvexMode());
+}
+
+TEST (EditorTimer, GameChangedOutsideIsLaidOutAtOnce)
+{
+    // A host restore into the game and out of it again, on FILTER.
+    Fixture f (TestEdition::mewlark);
+    f.e().setPage (EditorPage::filter);
+    const auto outlines = [&f]
+    {
+        int coloured = 0;
+        for (int k = 0; k < EditorKnobs::count; ++k)
+            coloured += GameTest::outline (A::knob (f.e(), k)) != QuibPalette::accentColour ? 1 : 0;
+        return coloured;
+    };
+
+    stateOf (*f.processor).setProperty (StateKeys::torvexMode, true, nullptr);
+    f.tick();
+    ASSERT_TRUE (A::torvexActive (f.e()));
+    EXPECT_EQ (A::panicButton (f.e()).getIconColour(), juce::Colour (0xffffd83d)) << "FILTER's game colour";
+    EXPECT_EQ (A::nextPageButton (f.e()).getIconColour(), juce::Colour (0xffffd83d));
+    EXPECT_EQ (A::miniDisplay (f.e()).getTooltip(), getMiniDisplayTooltip ({ true, true }));
+    EXPECT_TRUE (A::scoreButton (f.e()).isVisible());
+    EXPECT_EQ (outlines(), EditorKnobs::count) << "the knobs take their game colours";
+    EXPECT_EQ (A::timerInterval (f.e()), 16);
+
+    stateOf (*f.processor).setProperty (StateKeys::torvexMode, false, nullptr);
+    f.tick();
+    ASSERT_FALSE (A::torvexActive (f.e()));
+    EXPECT_EQ (f.e().getCurrentPage(), EditorPage::filter);
+    EXPECT_EQ (A::panicButton (f.e()).getIconColour(), QuibPalette::accentColour);
+    EXPECT_EQ (A::nextPageButton (f.e()).getIconColour(), QuibPalette::accentColour);
+    EXPECT_EQ (A::miniDisplay (f.e()).getTooltip(), getMiniDisplayTooltip ({ true, false }));
+    EXPECT_FALSE (A::scoreButton (f.e()).isVisible());
+    EXPECT_EQ (outlines(), 0);
+    EXPECT_EQ (A::timerInterval (f.e()), 16);
+}
+
+TEST (EditorTimer, GameEndedOutsideGivesEveryKnobItsAccentBack)
+{
+    // An editor opened in the game has its knobs in the game's colours; the game ends in a
+    // host restore, on a page that stays.
+    Fixture f (TestEdition::torvex);
+    f.e().setPage (EditorPage::reverb);
+    ASSERT_FALSE (G::knobColours (f.e()).empty());
+    for (int k = 0; k < EditorKnobs::count; ++k)
+        ASSERT_NE (GameTest::outline (A::knob (f.e(), k)), QuibPalette::accentColour) << "knob " << k;
+
+    stateOf (*f.processor).setProperty (StateKeys::torvexMode, false, nullptr);
+    f.tick();
+    ASSERT_FALSE (A::torvexActive (f.e()));
+    for (int k = 0; k < EditorKnobs::count; ++k)
+        EXPECT_EQ (GameTest::outline (A::knob (f.e(), k)), QuibPalette::accentColour) << "knob " << k;
+    EXPECT_TRUE (G::knobColours (f.e()).empty());
 }
 
 TEST (EditorTimer, ButtonsShowTheirParameters)

@@ -3,6 +3,14 @@
 // The edition crossfade and the pages a change of edition or game mode lands on, as plain
 // rules.
 
+/** The editor timer's intervals: 16 ms in Mewlark and while an edition crossfade runs or
+    settles, 100 ms otherwise. */
+namespace EditorTimerInterval
+{
+    constexpr int fast = 1000 / 60;
+    constexpr int slow = 1000 / 10;
+}
+
 namespace EditionCrossfade
 {
     /** The crossfade moves 1/30 per timer tick: about half a second at 16 ms. */

@@ -136,7 +136,7 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
     setResizable (false, false);
 
     seenStateRestores = audioProcessor.getStateRestoreCount();
-    startTimer (mewlark ? 1000 / 60 : 1000 / 10);
+    startTimer (mewlark ? EditorTimerInterval::fast : EditorTimerInterval::slow);
 }
 
 QuiboltAudioProcessorEditor::~QuiboltAudioProcessorEditor()

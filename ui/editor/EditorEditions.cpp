@@ -6,15 +6,12 @@
 #include "Patches.h"
 #include "StateKeys.h"
 
-namespace
-{
-    constexpr int mewlarkInterval = 1000 / 60, baseInterval = 1000 / 10;
-}
+#include <cmath>
 
 //==============================================================================
 void QuiboltAudioProcessorEditor::setMewlarkMode (bool on)
 {
-    startTimer (mewlarkInterval);
+    startTimer (EditorTimerInterval::fast);
 
     if (! on && torvexActive)
         setTorvexMode (false, false, EditorPage::count);
@@ -104,7 +101,7 @@ void QuiboltAudioProcessorEditor::enterTorvexMode (bool withSound)
     if (! audioProcessor.isMewlarkModeEnabled())
         return;
 
-    startTimer (mewlarkInterval);
+    startTimer (EditorTimerInterval::fast);
 
     // A second entry changes nothing; an entry during the exit transition enters again.
     if (torvexActive && ! torvexExitTransitionActive)
@@ -181,6 +178,8 @@ void QuiboltAudioProcessorEditor::leaveTorvexMode (bool withSound, int page)
 {
     if (! torvexActive && ! torvexExitTransitionActive)
         return;
+
+    startTimer (EditorTimerInterval::fast);
 
     if (withSound)
         audioProcessor.requestTorvexTransitionSound (false);
@@ -270,6 +269,23 @@ void QuiboltAudioProcessorEditor::stepEditionTransition()
     {
         audioProcessor.requestMewlarkSwitchSound (crossfadeToMewlark);
         editionCrossfadeRunning = false;
-        startTimer (audioProcessor.isMewlarkModeEnabled() ? mewlarkInterval : baseInterval);
+        startTimer (audioProcessor.isMewlarkModeEnabled() ? EditorTimerInterval::fast : EditorTimerInterval::slow);
     }
+    else if (! editionCrossfadeRunning && (t.orbMoved || t.knobsMoved))
+    {
+        // A crossfade after a change from outside: silent, and back to the edition's interval
+        // once it has settled.
+        followEditionInterval();
+    }
+}
+
+void QuiboltAudioProcessorEditor::followEditionInterval()
+{
+    const bool mewlark = audioProcessor.isMewlarkModeEnabled();
+    const bool settling = editionCrossfadeRunning
+                       || std::abs (orbPositionMix - editionCrossfadeTarget) > EditionCrossfade::epsilon
+                       || std::abs (knobMewlarkMix - (mewlark ? 1.0f : 0.0f)) > EditionCrossfade::epsilon;
+    const int interval = mewlark || settling ? EditorTimerInterval::fast : EditorTimerInterval::slow;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }

@@ -121,13 +121,15 @@ void QuiboltAudioProcessorEditor::followEditionFromOutside (bool mewlark)
     if (juce::approximatelyEqual (editionCrossfadeTarget, target))
         return;
 
-    // Only on the tick the edition changes: a layout pass hides and shows every knob.
+    // Only on the tick the edition changes: a layout pass hides and shows every knob. The
+    // crossfade that follows runs at the editor's own rate, however the change came.
     editionCrossfadeTarget = target;
     knobs[EditorKnobs::output]->setAltMode (mewlark, false);
     if (! mewlark && currentPage != EditorPage::main && currentPage != EditorPage::output)
         currentPage = EditorPage::main;
     updatePageLayout();
     logo.repaint();
+    followEditionInterval();
 }
 
 void QuiboltAudioProcessorEditor::followGameModeFromOutside (bool gameOn)
@@ -140,7 +142,12 @@ void QuiboltAudioProcessorEditor::followGameModeFromOutside (bool gameOn)
     orb.setTorvexMode (gameOn);
     orb.stopFlash();
 
-    if (! gameOn)
+    if (gameOn)
+    {
+        // The game's knob colours, as an editor opened in the game has them.
+        randomiseKnobColours();
+    }
+    else
     {
         clearSparks();
         resetGameFrame();
@@ -149,12 +156,12 @@ void QuiboltAudioProcessorEditor::followGameModeFromOutside (bool gameOn)
         // the map first would leave the knobs in their game colours.
         resetKnobColours();
         if (currentPage == EditorPage::sparks)
-        {
             currentPage = EditorPage::main;
-            updatePageLayout();
-        }
     }
 
+    // The icons' page colours, the score button and the mini display's tooltip follow.
+    updatePageLayout();
+    followEditionInterval();
     repaint();
 }
 

@@ -319,6 +319,9 @@ private:
     void handleOutputKnobToggle (bool altOn);
     /** One crossfade tick of the timer. */
     void stepEditionTransition();
+    /** The timer at 16 ms in Mewlark and while a crossfade runs or settles, else 100 ms;
+        restarted only when that changes its interval. */
+    void followEditionInterval();
     void enterTorvexMode (bool withSound);
     void leaveTorvexMode (bool withSound, int page);
     /** Writes the editor's own keys (UI scale, voice-overs, the background latch, in Mewlark
