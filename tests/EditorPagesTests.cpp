@@ -161,6 +161,54 @@ TEST (EditorPageLayout, UiScaleIsStoredAndKeepsThePosition)
     }
 }
 
+TEST (EditorPageLayout, TheStandaloneWindowStaysInTheWorkAreaWhenItGrows)
+{
+    auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        GTEST_SKIP() << "no display";
+    const auto area = display->userArea;
+    const UiTest::DisplayLock lock;
+
+    // The standalone program's window moves into the work area; a host's window is the host's.
+    for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        SCOPED_TRACE (standalone ? "standalone" : "plug-in");
+        getModeSettingFile().deleteFile();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        QuiboltAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        QuiboltAudioProcessorEditor editor (processor);
+
+        // A window that holds the editor and takes its size, near the work area's far corner.
+        juce::DocumentWindow window ("Quibolt", juce::Colours::black, 0, false);
+        window.setContentNonOwned (&editor, true);
+        const juce::Point<int> corner (area.getRight() - window.getWidth() - 20, area.getBottom() - window.getHeight() - 20);
+        window.setTopLeftPosition (corner);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        ASSERT_TRUE (area.contains (window.getScreenBounds()));
+
+        for (int percent : { 200, 150, 100 })
+        {
+            editor.setUiScale (percent);
+            EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), getEditorSize (percent)) << percent;
+            if (standalone)
+                EXPECT_TRUE (area.contains (window.getScreenBounds())) << percent << ": " << window.getScreenBounds().toString();
+            else
+                EXPECT_EQ (window.getPosition(), corner) << percent;
+        }
+        window.clearContentComponent();
+    }
+
+    // The rule itself: moved, never resized; a window larger than the area sits at its corner.
+    const juce::Rectangle<int> work (0, 0, 1600, 960);
+    EXPECT_EQ (keepWindowInArea ({ 700, 500, 1410, 734 }, work), juce::Rectangle<int> (190, 226, 1410, 734));
+    EXPECT_EQ (keepWindowInArea ({ 100, 100, 705, 380 }, work), juce::Rectangle<int> (100, 100, 705, 380));
+    EXPECT_EQ (keepWindowInArea ({ -50, -20, 705, 380 }, work), juce::Rectangle<int> (0, 0, 705, 380));
+    EXPECT_EQ (keepWindowInArea ({ 300, 200, 1800, 1000 }, work), juce::Rectangle<int> (0, 0, 1800, 1000));
+}
+
 TEST (EditorPageLayout, MicromodSourceBoxChoosesTheFourKnobs)
 {
     Fixture f (TestEdition::mewlark);

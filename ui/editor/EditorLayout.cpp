@@ -282,6 +282,13 @@ juce::Point<int> getEditorSize (int percent)
     return { juce::roundToInt (baseWindowWidth * p / 100.0), juce::roundToInt (baseWindowHeight * p / 100.0) };
 }
 
+juce::Rectangle<int> keepWindowInArea (juce::Rectangle<int> window, juce::Rectangle<int> workArea) noexcept
+{
+    const auto x = juce::jlimit (workArea.getX(), juce::jmax (workArea.getX(), workArea.getRight() - window.getWidth()), window.getX());
+    const auto y = juce::jlimit (workArea.getY(), juce::jmax (workArea.getY(), workArea.getBottom() - window.getHeight()), window.getY());
+    return window.withPosition (x, y);
+}
+
 juce::Rectangle<int> designRectangle (double x, double y, double w, double h, int width, int height)
 {
     const double ax = width / (double) designWidth, ay = height / (double) designHeight;

@@ -156,6 +156,10 @@ constexpr int baseWindowWidth = 705, baseWindowHeight = 354;
 int validUiScale (int percent) noexcept;
 juce::Point<int> getEditorSize (int percent);
 
+/** A window moved, not resized, so that it lies within the screen's work area; one larger
+    than the area has its top-left corner at the area's, where its title bar stays in reach. */
+juce::Rectangle<int> keepWindowInArea (juce::Rectangle<int> window, juce::Rectangle<int> workArea) noexcept;
+
 /** A rectangle of design units at a window of width x height pixels, each coordinate
     rounded (ties to even). */
 juce::Rectangle<int> designRectangle (double x, double y, double w, double h, int width, int height);

@@ -37,6 +37,32 @@ void QuiboltAudioProcessorEditor::setUiScale (int percent)
 
     const auto size = getEditorSize (uiScalePercent);
     setSize (size.x, size.y);
+    keepStandaloneWindowOnScreen();
+}
+
+void QuiboltAudioProcessorEditor::keepStandaloneWindowOnScreen()
+{
+    // A host owns the plug-in's window; the standalone program's window is ours, and grows
+    // from its top-left corner with the editor.
+    if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    auto* window = getTopLevelComponent();
+    auto* peer = window != nullptr && window != this ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return;
+
+    // The system's frame around the window, when it draws one, has to fit as well.
+    const auto frameSize = peer->getFrameSizeIfPresent();
+    const auto frame = frameSize ? *frameSize : juce::BorderSize<int>();
+    const auto outer = frame.addedTo (window->getScreenBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
+    if (display == nullptr)
+        return;
+
+    const auto moved = keepWindowInArea (outer, display->userArea);
+    if (moved != outer)
+        window->setTopLeftPosition (window->getPosition() + (moved.getPosition() - outer.getPosition()));
 }
 
 void QuiboltAudioProcessorEditor::updatePageLayout()

@@ -347,6 +347,8 @@ private:
 
     // Pages and layout
     PageRules getPageRules() const noexcept;
+    /** In the standalone program, its window moved into the screen's work area. */
+    void keepStandaloneWindowOnScreen();
     void updateMicromodPage();
     /** The About panel above the other overlays, with the keyboard focus. */
     void keepAboutOverlayInFront();
