@@ -326,6 +326,16 @@ namespace
             });
         }
 
+        /** Shown in the game mode, whose narrow text view scrolls. */
+        bool showInTheGame()
+        {
+            if (! focusable())
+                return false;
+            overlay.setTorvexMode (true);
+            overlay.showOverlay();
+            return true;
+        }
+
         juce::Component editor;
         QuibAboutOverlay overlay;
         juce::TextButton knob;
@@ -336,12 +346,9 @@ namespace
 TEST (AboutOverlayWindow, ShowOverlayPutsItOnTopWithTheFocusAtTheFirstLine)
 {
     AboutWindow w;
-    ASSERT_TRUE (w.focusable());
-    w.overlay.setTorvexMode (true);   // the narrow text view, so the text scrolls
     Parts parts (w.overlay);
     ASSERT_TRUE (parts.found());
-
-    w.overlay.showOverlay();
+    ASSERT_TRUE (w.showInTheGame());
     EXPECT_TRUE (w.overlay.isVisible());
     EXPECT_EQ (w.editor.getIndexOfChildComponent (&w.overlay), w.editor.getNumChildComponents() - 1);
     EXPECT_TRUE (w.overlay.hasKeyboardFocus (false));
@@ -371,11 +378,9 @@ TEST (AboutOverlayWindow, ShowOverlayPutsItOnTopWithTheFocusAtTheFirstLine)
 TEST (AboutOverlayWindow, NewScoresLeaveTheTextWhereTheReaderScrolledIt)
 {
     AboutWindow w;
-    ASSERT_TRUE (w.focusable());
-    w.overlay.setTorvexMode (true);   // the narrow text view, so the text scrolls
     Parts parts (w.overlay);
     ASSERT_TRUE (parts.found());
-    w.overlay.showOverlay();
+    ASSERT_TRUE (w.showInTheGame());
     auto* viewport = parts.textViewport();
     ASSERT_NE (viewport, nullptr);
     viewport->setViewPosition (0, 120);
