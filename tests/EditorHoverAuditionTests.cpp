@@ -242,6 +242,10 @@ TEST (HoverAudition, AMenuOpenedBeforeTheLastOnesResultKeepsTheUsersSound)
         SCOPED_TRACE (resultFirst ? "the result first" : "the next opening first");
         HoverFixture h (PresetEdition::mewlark);
         EditorGameTestAccess::stopTimer (h.f.e());
+        // The menus stay open only while the program has the keyboard focus, as it has when a
+        // user clicks; this test pumps the message loop with the second menu open.
+        h.f.e().toFront (true);
+        ASSERT_TRUE (UiTest::pumpUntil ([] { return juce::Process::isForegroundProcess(); })) << "no focus";
         h.open();
         EXPECT_EQ (h.hover ("Hover Test A"), std::make_pair (true, true));
 
