@@ -86,6 +86,7 @@ bool moveFileWithoutReplacing (const juce::File& source, const juce::File& targe
     return MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
                         MOVEFILE_WRITE_THROUGH) != 0;
    #else
+    // Linux.
     const auto from = source.getFullPathName().toStdString();
     const auto to = target.getFullPathName().toStdString();
 
