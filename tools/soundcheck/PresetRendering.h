@@ -107,16 +107,88 @@ namespace soundcheck
 
     inline double toDb (double linear) { return linear > 1.0e-12 ? 20.0 * std::log10 (linear) : -240.0; }
 
-    /** The level figures of a rendered file, all in dBFS.
+    /** The level figures of a rendered file, levels in dBFS.
         - peak: the largest |sample|;
         - loudness: the RMS of both channels over the loudest 400 ms (the whole file when it is
           shorter), so a one-second hit and a ten-second pad compare by what the ear notices;
         - dc: the mean of the file (both channels);
-        - end: the largest |sample| of the last 50 ms. */
+        - end: the largest |sample| of the last 50 ms;
+        - ceilingShare: the share of frames at the limiter's ceiling, -2 dBFS or above in either
+          channel (within 1 dB of the Soft Clip mode's -1 dBFS ceiling, 1.5 dB of the peak modes');
+        - below30: the share of the energy of the mono mix below 30 Hz. */
     struct Levels
     {
         double seconds = 0, peakDb = -240, loudnessDb = -240, dcDb = -240, endDb = -240;
+        double ceilingShare = 0, below30 = 0;
     };
+
+    inline constexpr double ceilingDb = -2.0;
+
+    /** The mono mix: the mean of the channels. */
+    inline std::vector<double> monoMix (const juce::AudioBuffer<float>& audio)
+    {
+        std::vector<double> mono ((size_t) audio.getNumSamples(), 0.0);
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                mono[(size_t) i] += audio.getSample (c, i) / (double) audio.getNumChannels();
+        return mono;
+    }
+
+    /** Block means of `factor` samples: a box low-pass and a decimation in one. Its response is
+        flat far below the new rate, and it has a zero at each multiple of the new rate, where
+        what would fold down to the lowest frequencies lies. */
+    inline std::vector<double> blockMeans (const std::vector<double>& x, int factor)
+    {
+        std::vector<double> y (x.size() / (size_t) factor);
+        for (size_t i = 0; i < y.size(); ++i)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < factor; ++k)
+                sum += x[i * (size_t) factor + (size_t) k];
+            y[i] = sum / factor;
+        }
+        return y;
+    }
+
+    /** The share of the signal's energy below a frequency (well under 1.5 kHz), from the
+        bins of its discrete Fourier transform under that frequency, as numpy's rfft gives them
+        for the whole signal. The bins are taken (Goertzel) from a copy brought down to about
+        3 kHz by block means; the energy of a band in the signal is M times its energy in the
+        copy decimated by M. DC is left out. */
+    inline double energyShareBelow (const std::vector<double>& x, double rate, double hz)
+    {
+        // The energy without the mean (DC left out here as in the bins).
+        double sum = 0.0, squares = 0.0;
+        for (auto v : x)
+        {
+            sum += v;
+            squares += v * v;
+        }
+        const double total = x.empty() ? 0.0 : squares - sum * sum / (double) x.size();
+        if (! (total > 0.0))
+            return 0.0;
+
+        const int factor = std::max (1, (int) (rate / 3000.0));
+        const auto y = blockMeans (x, factor);
+        const auto n = (double) y.size();
+        const double binHz = rate / factor / n;
+
+        double low = 0.0;
+        for (size_t k = 1; (double) k * binHz < hz && (double) k < n / 2; ++k)
+        {
+            const double coefficient = 2.0 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) k / n);
+            double s1 = 0.0, s2 = 0.0;
+            for (auto v : y)
+            {
+                const double s0 = v + coefficient * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            // |X_k|^2, counted for the bin and its mirror.
+            low += 2.0 * (s1 * s1 + s2 * s2 - coefficient * s1 * s2);
+        }
+        return factor * low / n / total;
+    }
 
     inline Levels measure (const juce::AudioBuffer<float>& audio, double rate)
     {
@@ -128,22 +200,27 @@ namespace soundcheck
         m.seconds = frames / rate;
         const int window = std::min (frames, (int) std::lround (0.4 * rate));
         const int endFrames = std::min (frames, (int) std::ceil (0.05 * rate));
+        const double ceiling = std::pow (10.0, ceilingDb / 20.0);
 
         // Running sums of the squares of both channels over frames: the loudest window in O(n).
         std::vector<double> energy ((size_t) frames + 1, 0.0);
         double sum = 0.0, peak = 0.0, endPeak = 0.0;
+        int atCeiling = 0;
         for (int i = 0; i < frames; ++i)
         {
-            double e = 0.0;
+            double e = 0.0, framePeak = 0.0;
             for (int c = 0; c < channels; ++c)
             {
                 const double v = audio.getSample (c, i);
                 sum += v;
                 e += v * v;
-                peak = std::max (peak, std::abs (v));
-                if (i >= frames - endFrames)
-                    endPeak = std::max (endPeak, std::abs (v));
+                framePeak = std::max (framePeak, std::abs (v));
             }
+            peak = std::max (peak, framePeak);
+            if (i >= frames - endFrames)
+                endPeak = std::max (endPeak, framePeak);
+            if (framePeak >= ceiling)
+                ++atCeiling;
             energy[(size_t) i + 1] = energy[(size_t) i] + e;
         }
 
@@ -155,6 +232,110 @@ namespace soundcheck
         m.loudnessDb = toDb (std::sqrt (loudest / ((double) window * channels)));
         m.dcDb = toDb (std::abs (sum / ((double) frames * channels)));
         m.endDb = toDb (endPeak);
+        m.ceilingShare = atCeiling / (double) frames;
+        m.below30 = energyShareBelow (monoMix (audio), rate, 30.0);
         return m;
+    }
+
+    /** Start and end pitch of a drop, in semitones from middle C. */
+    struct PitchEnds
+    {
+        bool tracked = false;
+        double start = 0, end = 0;
+    };
+
+    /** The pitch at the start and at the end of the drop (its first `dropSeconds` of the
+        file), as the survey tracks it: YIN on a 12 kHz copy of the mono mix (block means),
+        frames of 512 samples every 20 ms, lags for 40..2500 Hz; a frame counts when its RMS is
+        at least a tenth of the loudest frame's in the drop and its aperiodicity is below 0.2.
+        Start and end are the medians of the first and of the last five frames that count; not
+        tracked with fewer than five. */
+    inline PitchEnds trackPitchEnds (const juce::AudioBuffer<float>& audio, double rate, double dropSeconds)
+    {
+        const int factor = std::max (1, (int) (rate / 12000.0));
+        const auto x = blockMeans (monoMix (audio), factor);
+        const double r = rate / factor;
+        const int w = 512, hop = (int) (0.02 * r);
+        const int tauMin = (int) std::floor (r / 2500.0), tauMax = (int) std::ceil (r / 40.0);
+
+        struct Frame { double semitones, aperiodicity, rms; };
+        std::vector<Frame> frames;
+        std::vector<double> d ((size_t) tauMax + 2), cmnd ((size_t) tauMax + 2);
+        for (size_t start = 0; start + (size_t) (w + tauMax + 1) <= x.size(); start += (size_t) hop)
+        {
+            if ((double) start / r + 0.5 * w / r > dropSeconds)
+                break;
+            const double* s = x.data() + start;
+            double e0 = 0.0;
+            for (int j = 0; j < w; ++j)
+                e0 += s[j] * s[j];
+
+            cmnd[0] = 1.0;
+            double cumulative = 0.0;
+            for (int tau = 1; tau <= tauMax + 1; ++tau)
+            {
+                double sumSq = 0.0;
+                for (int j = 0; j < w; ++j)
+                {
+                    const double diff = s[j] - s[j + tau];
+                    sumSq += diff * diff;
+                }
+                d[(size_t) tau] = sumSq;
+                cumulative += sumSq;
+                cmnd[(size_t) tau] = cumulative > 0.0 ? sumSq * tau / cumulative : 1.0;
+            }
+
+            int best = -1;
+            for (int tau = tauMin; tau <= tauMax; ++tau)
+                if (cmnd[(size_t) tau] < 0.15)
+                {
+                    while (tau + 1 <= tauMax && cmnd[(size_t) tau + 1] < cmnd[(size_t) tau])
+                        ++tau;
+                    best = tau;
+                    break;
+                }
+            if (best < 0)
+                best = (int) (std::min_element (cmnd.begin() + tauMin, cmnd.begin() + tauMax + 1) - cmnd.begin());
+
+            const double c0 = cmnd[(size_t) best - 1], c1 = cmnd[(size_t) best], c2 = cmnd[(size_t) best + 1];
+            const double den = c0 - 2.0 * c1 + c2;
+            const double shift = std::abs (den) > 1.0e-12 ? std::clamp (0.5 * (c0 - c2) / den, -1.0, 1.0) : 0.0;
+            const double f0 = r / (best + shift);
+            frames.push_back ({ 12.0 * std::log2 (f0 / 261.6256), c1, std::sqrt (e0 / w) });
+        }
+
+        double loudest = 0.0;
+        for (const auto& f : frames)
+            loudest = std::max (loudest, f.rms);
+        std::vector<double> voiced;
+        for (const auto& f : frames)
+            if (f.rms >= 0.1 * loudest && f.aperiodicity < 0.2)
+                voiced.push_back (f.semitones);
+
+        PitchEnds p;
+        if (voiced.size() < 5)
+            return p;
+        const auto median5 = [] (std::vector<double> v) { std::sort (v.begin(), v.end()); return v[2]; };
+        p.tracked = true;
+        p.start = median5 ({ voiced.begin(), voiced.begin() + 5 });
+        p.end = median5 ({ voiced.end() - 5, voiced.end() });
+        return p;
+    }
+
+    /** Plays the render on past a file of `fileFrames` frames and returns the largest |sample|
+        (dBFS) of the `seconds` after its end: what the file left out. */
+    inline double peakAfterEndDb (const DropRenderClosure& closure, int64_t fileFrames, double seconds)
+    {
+        DropRenderChain chain (closure);
+        const auto total = fileFrames + (int64_t) std::ceil (seconds * closure.sampleRate);
+        double peak = 0.0;
+        for (int64_t i = 0; i < total; ++i)
+        {
+            float l, r;
+            chain.renderFrame (l, r);
+            if (i >= fileFrames)
+                peak = std::max ({ peak, (double) std::abs (l), (double) std::abs (r) });
+        }
+        return toDb (peak);
     }
 }
