@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "OfflineRender.h"
+#include "tools/soundcheck/PresetRendering.h"
 
 #include <cmath>
 
@@ -338,19 +339,6 @@ namespace
 
 namespace
 {
-    /** The render the processor would start for its current sound, at a rate of the test's own. */
-    DropRenderClosure closureFor (const QuiboltAudioProcessor& processor, const juce::File& file, double rate)
-    {
-        DropRenderClosure closure;
-        closure.catRows = &processor.getCatSample (0);
-        closure.file = file;
-        closure.sampleRate = rate;
-        closure.bpm = 120.0;
-        fillParameterSnapshot (closure.snapshot, processor.getRawParameterValues(), processor.isMewlarkModeEnabled(),
-                               rate, closure.bpm);
-        return closure;
-    }
-
     struct RingingCase
     {
         const char* name;
@@ -384,7 +372,7 @@ TEST_F (RenderChain, AFileStillSoundingAtItsPlannedEndEnds50msIntoAQuietAsLongAs
         setParameter (*processor, "delayFeedback", c.feedback);
         setParameter (*processor, "delayTime", c.delayTime);
 
-        const auto closure = closureFor (*processor, folder.getChildFile (juce::String (c.name) + ".wav"), rate);
+        const auto closure = soundcheck::closureFor (*processor, folder.getChildFile (juce::String (c.name) + ".wav"), rate);
         const auto result = renderDropToWav (closure, nullptr);
         ASSERT_TRUE (result.first) << result.second;
         const auto wav = readWav (closure.file);

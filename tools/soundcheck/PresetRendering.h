@@ -6,6 +6,7 @@
 #include "QuiboltAudioProcessor.h"
 #include "OfflineRender.h"
 #include "PresetFolders.h"
+#include "Yin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -256,53 +257,12 @@ namespace soundcheck
         const auto x = blockMeans (monoMix (audio), factor);
         const double r = rate / factor;
         const int w = 512, hop = (int) (0.02 * r);
-        const int tauMin = (int) std::floor (r / 2500.0), tauMax = (int) std::ceil (r / 40.0);
+        const int tauMax = (int) std::ceil (r / 40.0);
 
-        struct Frame { double semitones, aperiodicity, rms; };
-        std::vector<Frame> frames;
-        std::vector<double> d ((size_t) tauMax + 2), cmnd ((size_t) tauMax + 2);
-        for (size_t start = 0; start + (size_t) (w + tauMax + 1) <= x.size(); start += (size_t) hop)
-        {
-            if ((double) start / r + 0.5 * w / r > dropSeconds)
-                break;
-            const double* s = x.data() + start;
-            double e0 = 0.0;
-            for (int j = 0; j < w; ++j)
-                e0 += s[j] * s[j];
-
-            cmnd[0] = 1.0;
-            double cumulative = 0.0;
-            for (int tau = 1; tau <= tauMax + 1; ++tau)
-            {
-                double sumSq = 0.0;
-                for (int j = 0; j < w; ++j)
-                {
-                    const double diff = s[j] - s[j + tau];
-                    sumSq += diff * diff;
-                }
-                d[(size_t) tau] = sumSq;
-                cumulative += sumSq;
-                cmnd[(size_t) tau] = cumulative > 0.0 ? sumSq * tau / cumulative : 1.0;
-            }
-
-            int best = -1;
-            for (int tau = tauMin; tau <= tauMax; ++tau)
-                if (cmnd[(size_t) tau] < 0.15)
-                {
-                    while (tau + 1 <= tauMax && cmnd[(size_t) tau + 1] < cmnd[(size_t) tau])
-                        ++tau;
-                    best = tau;
-                    break;
-                }
-            if (best < 0)
-                best = (int) (std::min_element (cmnd.begin() + tauMin, cmnd.begin() + tauMax + 1) - cmnd.begin());
-
-            const double c0 = cmnd[(size_t) best - 1], c1 = cmnd[(size_t) best], c2 = cmnd[(size_t) best + 1];
-            const double den = c0 - 2.0 * c1 + c2;
-            const double shift = std::abs (den) > 1.0e-12 ? std::clamp (0.5 * (c0 - c2) / den, -1.0, 1.0) : 0.0;
-            const double f0 = r / (best + shift);
-            frames.push_back ({ 12.0 * std::log2 (f0 / 261.6256), c1, std::sqrt (e0 / w) });
-        }
+        // Frames whose middle lies within the drop.
+        const auto lastStart = std::max (0.0, dropSeconds * r - 0.5 * w);
+        const auto needed = std::min (x.size(), (size_t) lastStart + (size_t) (w + tauMax + 1));
+        const auto frames = yin::frames (x.data(), needed, r, w, hop, 40.0, 2500.0);
 
         double loudest = 0.0;
         for (const auto& f : frames)
@@ -310,7 +270,7 @@ namespace soundcheck
         std::vector<double> voiced;
         for (const auto& f : frames)
             if (f.rms >= 0.1 * loudest && f.aperiodicity < 0.2)
-                voiced.push_back (f.semitones);
+                voiced.push_back (12.0 * std::log2 (f.f0 / 261.6256));
 
         PitchEnds p;
         if (voiced.size() < 5)
