@@ -113,10 +113,11 @@ int64_t computeQuietWaitFrames (double sampleRate, double longestDelayFrames) no
 /** Renders the drop that the closure describes to a 24-bit stereo WAV at its file, from its
     note-on at note 60 and full velocity until the voice has ended and the effect tail has
     rung out. The file is never shorter than computeRenderFrameCount and has exactly that
-    length when it is silent there: nothing above -60 dBFS in its last 50 ms nor for the quiet
-    wait (computeQuietWaitFrames) from 50 ms before its end. Otherwise it goes on to the first
-    stretch in which nothing rises above -60 dBFS for the quiet wait, and ends 50 ms into that
-    stretch; it never passes 60 s in all (or the planned length, when that is longer), and a
-    file still sounding at that cap fades out over its last 20 ms. An exception from inside
-    leaves no partial file behind and is passed on to the caller. */
+    length when it is silent there: nothing rises above -60 dBFS from 50 ms before that end for
+    the quiet wait (computeQuietWaitFrames). Otherwise it goes on to the first stretch in which
+    nothing rises above -60 dBFS for the quiet wait, and ends 50 ms into that stretch; it never
+    passes 60 s in all (or the planned length, when that is longer), and a file still sounding
+    at that cap fades out over its last 20 ms. Without effects nothing can follow the voice, so
+    there the quiet needs no wait. An exception from inside leaves no partial file behind and is
+    passed on to the caller. */
 RenderResult renderDropToWav (const DropRenderClosure& closure, const RenderStopCheck& shouldStop);
