@@ -335,7 +335,7 @@ MEWLARK = [
      sound(drop(-3, -10, time=1.5, curve=-0.4), filt(0, 3000, 0.6, drive=0.5),
            delay(0.3, 0.4, division=4, pingpong=True), reverb(1, 0.2),
            lfo(1, 0, 0.04, rate=6, wave=3), waveform=22, **out(0, 0.6, PUNCH))),
-    ("Billowing in the Breeze",   # older 90-parameter file
+    ("Billowing in the Breeze",   # older 90-parameter file; a purr raised five semitones, so its breath stays above 30 Hz
      sound(drop(5, 0, time=8.0, curve=0.1, attack=0.6, release=2.5), grains(spacing=35, spread=0.8),
            filt(1, 1800, 0.4, res=0.2), automod(0.6, 0.15, shape=0),
            reverb(7, 0.5, size=0.9, decay=7), delay(0.25, 0.55, time=0.6),
@@ -520,7 +520,7 @@ TORVEX = [
     ("If I Could Eh",
      sound(drop(-3, 5, time=1.3, curve=0.5), filt(7, 500, 0.45), delay(0.15, 0.25, time=0.25),
            reverb(1, 0.2), waveform=10, **out(6), **sparks(speed=0.9))),
-    ("Is This The Default",  # deliberately close to the plain defaults, with a small room around it
+    ("Is This The Default",  # deliberately close to the plain defaults, a bare sine sweeping down in a small room, but ending at 46 Hz, where speakers still play it, not under 20 Hz
      sound(drop(-12, -30, time=2.0, curve=-0.6), reverb(0, 0.1), waveform=0, **out(-11))),
     ("It Just Keeps Going and Going",   # a purr that never stops sinking, echoing on and on
      sound(drop(19, 5, time=20.0, curve=0, attack=0.5, release=4.0), delay(0.4, 0.7, division=6),
@@ -539,7 +539,7 @@ TORVEX = [
      sound(drop(5, -3, time=1.6, curve=-0.4), filt(7, 900, 0.6, res=0.35),
            delay(0.3, 0.35, division=4, pingpong=True), reverb(4, 0.25, decay=2.5),
            lfo(1, 0, 0.03, rate=5.5), waveform=10, **out(6))),
-    ("Purrvana",
+    ("Purrvana",            # a blissful purr pad, raised five semitones so its pulses stay above the infrasound
      sound(drop(5, 3, time=6.0, curve=0, attack=0.8, release=2.0), filt(0, 2200, 0.6), automod(0.4, 0.2),
            stereo_delay(0.025, 0.031, 0.3, 0.2, warble=(0.7, 0.6)), reverb(10, 0.5, decay=7),
            waveform=17, **out(0.5), **sparks(speed=0.7, lifetime=2.5, amount=1.3))),
@@ -554,7 +554,7 @@ TORVEX = [
     ("Sharticles",          # small, low and rude: a saw blurting downwards through a dark low-pass
      sound(drop(-24, -31, time=0.8, curve=0.3, attack=0.005, release=0.15), lfo(1, 0, 0.04, rate=30, wave=4),
            filt(3, 700, 0.8, res=0.25), waveform=2, **out(-14.5), **sparks(lifetime=0.4, amount=2))),
-    ("Shuffle in the Gloom",
+    ("Shuffle in the Gloom", # a dark purr shuffling under a closed low-pass, a few semitones under its own pitch and no lower, so that its energy stays above 30 Hz
      sound(drop(-2, -6, time=4.0, curve=0), filt(3, 900, 0.9), steps(1, 0.5, 5, division=3),
            reverb(9, 0.35), waveform=14, **out(-4.5), **sparks(speed=0.6))),
     ("Torvx Out Space Cat",
