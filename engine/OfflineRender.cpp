@@ -284,16 +284,20 @@ namespace
     {
     public:
         explicit PendingFrames (int64_t capacityFrames)
-            : ring (2, (int) capacityFrames), capacity (capacityFrames)
+            : ring (2, (int) capacityFrames),
+              left (ring.getWritePointer (0)),
+              right (ring.getWritePointer (1)),
+              capacity (capacityFrames)
         {
         }
 
         void push (float l, float r) noexcept
         {
             jassert (count < capacity);
-            const auto at = (int) ((first + count) % capacity);
-            ring.setSample (0, at, l);
-            ring.setSample (1, at, r);
+            left[next] = l;
+            right[next] = r;
+            if (++next == capacity)
+                next = 0;
             ++count;
         }
 
@@ -303,7 +307,7 @@ namespace
             while (frames > 0)
             {
                 const auto run = (int) std::min (frames, capacity - first);
-                const float* channels[] = { ring.getReadPointer (0, (int) first), ring.getReadPointer (1, (int) first) };
+                const float* channels[] = { left + first, right + first };
                 if (! writer.writeFromFloatArrays (channels, 2, run))
                     return false;
                 first = (first + run) % capacity;
@@ -315,8 +319,10 @@ namespace
 
     private:
         juce::AudioBuffer<float> ring;
+        float* const left;
+        float* const right;
         const int64_t capacity;
-        int64_t first = 0, count = 0;
+        int64_t first = 0, next = 0, count = 0;
     };
 
     RenderResult failure (const juce::String& message) { return { false, message }; }
@@ -377,12 +383,20 @@ namespace
                     ending.voiceEnded (heard + 1, minimumFrames, tailFrames);
                 }
 
-                // Without effects nothing sounds once the voice has stopped.
-                const auto wait = voiceEnded && ! chain.hasEffects() ? 0 : computeQuietWaitFrames (rate, chain.longestDelayFrames());
-                ending.hear (heard, l, r, wait);
+                if (voiceEnded)
+                {
+                    // Without effects nothing sounds once the voice has stopped.
+                    ending.hear (heard, l, r, chain.hasEffects() ? computeQuietWaitFrames (rate, chain.longestDelayFrames()) : 0);
+                    const float fade = ending.fadeAt (heard);
+                    l *= fade;
+                    r *= fade;
+                }
+                else
+                {
+                    ending.hear (heard, l, r, 0);   // no end is decided while the voice plays
+                }
 
-                const float fade = ending.fadeAt (heard);
-                pending.push (l * fade, r * fade);
+                pending.push (l, r);
             }
 
             const auto settled = ending.settledFrames();
