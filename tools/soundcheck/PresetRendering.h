@@ -174,19 +174,28 @@ namespace soundcheck
         const auto n = (double) y.size();
         const double binHz = rate / factor / n;
 
+        size_t bins = 0;
+        while ((double) (bins + 1) * binHz < hz && (double) (bins + 1) < n / 2)
+            ++bins;
+
+        // Four bins a pass over the copy: their recursions run side by side.
+        constexpr size_t lanes = 4;
         double low = 0.0;
-        for (size_t k = 1; (double) k * binHz < hz && (double) k < n / 2; ++k)
+        for (size_t first = 1; first <= bins; first += lanes)
         {
-            const double coefficient = 2.0 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) k / n);
-            double s1 = 0.0, s2 = 0.0;
+            double coefficient[lanes], s1[lanes] {}, s2[lanes] {};
+            for (size_t j = 0; j < lanes; ++j)
+                coefficient[j] = 2.0 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) (first + j) / n);
             for (auto v : y)
-            {
-                const double s0 = v + coefficient * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-            }
+                for (size_t j = 0; j < lanes; ++j)
+                {
+                    const double s0 = v + coefficient[j] * s1[j] - s2[j];
+                    s2[j] = s1[j];
+                    s1[j] = s0;
+                }
             // |X_k|^2, counted for the bin and its mirror.
-            low += 2.0 * (s1 * s1 + s2 * s2 - coefficient * s1 * s2);
+            for (size_t j = 0; j < lanes && first + j <= bins; ++j)
+                low += 2.0 * (s1[j] * s1[j] + s2[j] * s2[j] - coefficient[j] * s1[j] * s2[j]);
         }
         return factor * low / n / total;
     }
