@@ -81,10 +81,9 @@ namespace
         closure.sampleRate = rate;
         closure.bpm = 120.0;
 
-        // Neither patch modulates the drop time, so every file has the planned length.
-        const auto framesPerRender = computeRenderFrameCount (snapshot.dropTimeSeconds,
-                                                              computeRenderTailSeconds (snapshot, closure.bpm), rate);
-        double audioSeconds = 0.0;
+        // Every render of a patch writes the same file: the seconds written count, with what the
+        // render heard past them to know where the file ends.
+        int64_t renders = 0;
         for (auto _ : state)
         {
             const auto result = closure (nullptr);
@@ -93,10 +92,13 @@ namespace
                 state.SkipWithError (result.second.toRawUTF8());
                 break;
             }
-            audioSeconds += (double) framesPerRender / rate;
+            ++renders;
         }
 
-        reportRealTimeFactor (state, audioSeconds);
+        juce::WavAudioFormat wav;
+        const std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (closure.file.createInputStream().release(), true));
+        const auto framesPerRender = reader != nullptr ? reader->lengthInSamples : 0;
+        reportRealTimeFactor (state, (double) renders * (double) framesPerRender / rate);
         closure.file.deleteFile();
     }
 }

@@ -69,6 +69,116 @@ namespace
         drop renders the same file every time. */
     constexpr uint32_t renderVoiceSeed = 0x6D2B79F5u;
 
+    /** The output stage's gain at a level in dB; there is no smoothing in a render. */
+    float outputGainFor (float levelDb) noexcept
+    {
+        return levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
+    }
+}
+
+struct DropRenderChain::Engine
+{
+    explicit Engine (const DropRenderClosure& c)
+        : snapshot (c.snapshot),
+          catRows (c.catRows),
+          rate (c.sampleRate),
+          rateAsFloat ((float) c.sampleRate),
+          mewlark (c.snapshot.mewlarkModeEnabled),
+          fixedGain (outputGainFor (c.snapshot.outputGain)),
+          outputTargetGain (fixedGain)
+    {
+        startDropVoice (voice, 60, 1.0f, snapshot.waveform, mewlark, renderVoiceSeed);
+
+        resetModulationState (modulation);
+        prepareModulationPlan (modulationPlan, snapshot, rate, c.bpm);
+
+        // Outside the Mewlark edition the chain is the voice, the gain and the limiter alone, as
+        // on the audio thread: the targets stay 0 and the effects never run.
+        if (mewlark)
+        {
+            prepareEffects (effects, rate);
+            prepareEffectsPlan (effectsPlan, snapshot, rate, c.bpm);
+        }
+    }
+
+    void renderFrame (float& left, float& right) noexcept
+    {
+        if (mewlark)
+            tickModulation (modulationPlan, modulation, targets);
+
+        float l = renderVoiceSample (voice, snapshot, targets, rate, catRows);
+        float r = l;
+
+        if (mewlark)
+        {
+            processEffectsSample (l, r, effectsPlan, snapshot, targets, effects);
+            longestDelay = std::max ({ longestDelay, effects.delaySamplesL, effects.delaySamplesR });
+
+            // The "Output" target's gain, worked out again only when the target moves.
+            if (targets[modTargetOutput] != outputTargetValue)
+            {
+                outputTargetValue = targets[modTargetOutput];
+                outputTargetGain = outputGainFor (snapshot.outputGain + 12.0f * outputTargetValue);
+            }
+        }
+
+        const float gain = mewlark ? outputTargetGain : fixedGain;
+        l *= gain;
+        r *= gain;
+
+        updateLimiterSettings (limiter, snapshot.limiterMode, snapshot.limiterAmount, rateAsFloat);
+        applyLimiter (limiter, l, r, limiterGains);
+
+        left = l;
+        right = r;
+    }
+
+    const ParameterSnapshot snapshot;
+    const CatSampleSlot* const catRows;
+    const double rate;
+    const float rateAsFloat;
+    const bool mewlark;
+
+    DropVoice voice;
+    ModulationState modulation;
+    ModulationTargets targets {};
+    ModulationPlan modulationPlan;
+    EffectsState effects;
+    EffectsPlan effectsPlan;
+    LimiterGains limiterGains { 1.0f, 1.0f };
+    LimiterSettings limiter;   // worked out on the first frame, then kept
+
+    // Without modulation the output gain is the same for every sample.
+    const float fixedGain;
+    float outputTargetValue = 0.0f, outputTargetGain;   // the gain at a target of 0
+
+    double longestDelay = 0.0;
+};
+
+DropRenderChain::DropRenderChain (const DropRenderClosure& closure)
+    : engine (std::make_unique<Engine> (closure))
+{
+}
+
+DropRenderChain::~DropRenderChain() = default;
+
+void DropRenderChain::renderFrame (float& left, float& right) noexcept { engine->renderFrame (left, right); }
+bool DropRenderChain::voiceHasEnded() const noexcept { return ! engine->voice.active; }
+bool DropRenderChain::hasEffects() const noexcept { return engine->mewlark; }
+double DropRenderChain::longestDelayFrames() const noexcept { return engine->longestDelay; }
+
+int64_t DropRenderChain::delayLineFrames() const noexcept
+{
+    return engine->mewlark ? (int64_t) std::max (engine->effects.delayLineL.size(), engine->effects.delayLineR.size()) : 0;
+}
+
+int64_t computeQuietWaitFrames (double sampleRate, double longestDelayFrames) noexcept
+{
+    return std::max ((int64_t) std::ceil (0.5 * sampleRate), (int64_t) std::ceil (longestDelayFrames));
+}
+
+namespace
+{
     /** Frames of rounding by which a voice's end plus the tail may pass the planned length
         before the drop counts as stretched: an unmodulated drop ends within a frame or two of
         its nominal length and keeps the planned length exactly. */
@@ -80,55 +190,140 @@ namespace
         return wanted > plannedFrames + roundingSlackFrames ? wanted : plannedFrames;
     }
 
-    /** How a render ends once the drop and its planned tail are written: it goes on while the
-        last 50 ms still hold a sample above -60 dBFS, never past 60 s in all (or the planned
-        length, when that is longer); a file that still sounds at that cap fades out over its
-        last 20 ms, so that no file ends on a click. */
-    struct RenderEnding
+    /** Where a render ends. It hears every frame as it is rendered and says how many of them
+        are settled: sure to be in the file. The file ends at the planned length, or 50 ms after
+        its last frame above -60 dBFS when that is later, and only once the quiet from 50 ms
+        before that end has lasted the quiet wait: a sound that comes back within the wait
+        moves the end on. It never passes 60 s in all (or the planned length, when that is
+        longer), where a file that still sounds fades out over its last 20 ms. */
+    class RenderEnding
     {
+    public:
         static constexpr float quietLevel = 0.001f;          // -60 dBFS
-        static constexpr double quietSeconds = 0.05;
-        static constexpr double capSeconds = 60.0;
-        static constexpr double fadeSeconds = 0.02;
 
-        explicit RenderEnding (double rate) noexcept
-            : quietFrames ((int64_t) std::ceil (quietSeconds * rate)),
-              fadeFrames (std::max<int64_t> (1, (int64_t) std::ceil (fadeSeconds * rate))),
-              capFrames ((int64_t) std::ceil (capSeconds * rate))
+        RenderEnding (double rate, int64_t plannedFrames) noexcept
+            : quietFrames ((int64_t) std::ceil (0.05 * rate)),
+              fadeFrames (std::max<int64_t> (1, (int64_t) std::ceil (0.02 * rate))),
+              planned (plannedFrames),
+              cap (std::max ((int64_t) std::ceil (60.0 * rate), plannedFrames))
         {
         }
 
-        /** Takes one written frame into account. */
-        void listen (float l, float r) noexcept
+        /** The voice stopped after this many frames: a voice stretched past its planned end
+            by modulation gets its whole tail after it. */
+        void voiceEnded (int64_t frames, int64_t minimumFrames, int64_t tailFrames) noexcept
+        {
+            voiceDone = true;
+            planned = std::max (planned, stretchedLength (minimumFrames, frames, tailFrames));
+            cap = std::max (cap, planned);
+        }
+
+        /** Takes frame number `frame` (its level before any fade) into account; the quiet wait
+            is how long the quiet must last before the file may end (0 when nothing can follow). */
+        void hear (int64_t frame, float l, float r, int64_t quietWaitFrames) noexcept
         {
             if (std::abs (l) > quietLevel || std::abs (r) > quietLevel)
-                framesSinceSound = 0;
-            else
-                ++framesSinceSound;
+                lastLoud = frame;
+
+            heard = frame + 1;
+            if (! voiceDone)
+                return;
+
+            const auto end = earliestEnd();
+            if (end > cap)
+            {
+                if (heard >= cap)
+                    decide (cap);
+            }
+            else if (heard >= std::max (end, end - quietFrames + quietWaitFrames))
+            {
+                decide (end);
+            }
         }
 
-        /** True when the last 50 ms held nothing above -60 dBFS; before the first frame the
-            file counts as quiet, as the silence before the note. */
-        bool isQuiet() const noexcept { return framesSinceSound >= quietFrames; }
+        bool isDecided() const noexcept { return decided; }
+
+        /** Frames sure to be in the file: all heard so far up to the earliest end still
+            possible, or the whole file once it is decided. */
+        int64_t settledFrames() const noexcept
+        {
+            if (decided)
+                return length;
+            return voiceDone ? std::min (heard, earliestEnd()) : heard;
+        }
 
         /** The gain of a frame once the voice has ended: 1 until the last 20 ms before the cap,
             then down to 0 at the cap's last frame. */
         float fadeAt (int64_t frame) const noexcept
         {
-            const auto left = capFrames - 1 - frame;
+            if (! voiceDone)
+                return 1.0f;
+            const auto left = cap - 1 - frame;
             return left >= fadeFrames ? 1.0f : (float) std::max<int64_t> (left, 0) / (float) fadeFrames;
         }
 
+    private:
+        int64_t earliestEnd() const noexcept { return std::max (planned, lastLoud + 1 + quietFrames); }
+
+        void decide (int64_t frames) noexcept
+        {
+            decided = true;
+            length = frames;
+        }
+
         const int64_t quietFrames, fadeFrames;
-        int64_t capFrames;
-        int64_t framesSinceSound = quietFrames;
+        int64_t planned, cap;
+        int64_t lastLoud = -1 - quietFrames;   // before the note the file counts as quiet
+        int64_t heard = 0, length = 0;
+        bool voiceDone = false, decided = false;
     };
 
-    /** The output stage's gain at a level in dB; there is no smoothing in a render. */
-    float outputGainFor (float levelDb) noexcept
+    /** Frames rendered but not yet written, oldest first, in a ring sized once before the
+        render: a ringing file holds back what it has heard since its last loud frame. */
+    class PendingFrames
     {
-        return levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
-    }
+    public:
+        explicit PendingFrames (int64_t capacityFrames)
+            : ring (2, (int) capacityFrames),
+              left (ring.getWritePointer (0)),
+              right (ring.getWritePointer (1)),
+              capacity (capacityFrames)
+        {
+        }
+
+        void push (float l, float r) noexcept
+        {
+            jassert (count < capacity);
+            left[next] = l;
+            right[next] = r;
+            if (++next == capacity)
+                next = 0;
+            ++count;
+        }
+
+        /** Writes the oldest frames and drops them; false when the writer failed. */
+        bool write (juce::AudioFormatWriter& writer, int64_t frames)
+        {
+            while (frames > 0)
+            {
+                const auto run = (int) std::min (frames, capacity - first);
+                const float* channels[] = { left + first, right + first };
+                if (! writer.writeFromFloatArrays (channels, 2, run))
+                    return false;
+                first = (first + run) % capacity;
+                count -= run;
+                frames -= run;
+            }
+            return true;
+        }
+
+    private:
+        juce::AudioBuffer<float> ring;
+        float* const left;
+        float* const right;
+        const int64_t capacity;
+        int64_t first = 0, next = 0, count = 0;
+    };
 
     RenderResult failure (const juce::String& message) { return { false, message }; }
 
@@ -158,130 +353,56 @@ namespace
         };
 
         // The private engine: nothing here is shared with the audio thread's voices or effects.
-        const auto& snapshot = closure.snapshot;
-        const double bpm = closure.bpm;
-        const bool mewlark = snapshot.mewlarkModeEnabled;
-        const auto rateAsFloat = (float) rate;
-
-        DropVoice voice;
-        startDropVoice (voice, 60, 1.0f, snapshot.waveform, mewlark, renderVoiceSeed);
-
-        ModulationState modulation;
-        resetModulationState (modulation);
-        ModulationTargets targets {};
-        ModulationPlan modulationPlan;
-        prepareModulationPlan (modulationPlan, snapshot, rate, bpm);
-
-        // Outside the Mewlark edition the chain is the voice, the gain and the limiter alone, as
-        // on the audio thread: the targets stay 0 and the effects never run.
-        auto effects = std::make_unique<EffectsState>();
-        EffectsPlan effectsPlan;
-        if (mewlark)
-        {
-            prepareEffects (*effects, rate);
-            prepareEffectsPlan (effectsPlan, snapshot, rate, bpm);
-        }
-
-        LimiterGains limiterGains { 1.0f, 1.0f };
-
-        // Without modulation the output gain is the same for every sample.
-        const float fixedGain = outputGainFor (snapshot.outputGain);
-        float outputTargetValue = 0.0f, outputTargetGain = fixedGain;   // the gain at a target of 0
-
-        juce::AudioBuffer<float> buffer (2, renderBlockSize);
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
+        DropRenderChain chain (closure);
 
         // The drop plus its tail, and longer when modulation of the drop time stretches the
         // voice: then the tail follows the voice's actual end.
-        const float tailSeconds = computeRenderTailSeconds (snapshot, bpm);
-        const int64_t minimumFrames = computeRenderFrameCount (snapshot.dropTimeSeconds, tailSeconds, rate);
+        const float tailSeconds = computeRenderTailSeconds (closure.snapshot, closure.bpm);
+        const int64_t minimumFrames = computeRenderFrameCount (closure.snapshot.dropTimeSeconds, tailSeconds, rate);
         const auto tailFrames = (int64_t) std::ceil ((double) tailSeconds * rate);
-        int64_t totalFrames = minimumFrames;
+
+        RenderEnding ending (rate, minimumFrames);
+        const auto longestWait = computeQuietWaitFrames (rate, (double) chain.delayLineFrames());
+        PendingFrames pending (longestWait + renderBlockSize + 1);
+
+        int64_t heard = 0, written = 0;
         bool voiceEnded = false;
-
-        // Past the planned end the file goes on while it still sounds, up to the cap.
-        RenderEnding ending (rate);
-        bool ringingOn = false;
-
-        LimiterSettings limiter;   // worked out on the first frame, then kept
-
-        for (int64_t done = 0;;)
+        while (! ending.isDecided())
         {
-            if (done >= totalFrames)
-            {
-                // A voice still sounding at the planned end has been stretched: go on until it ends.
-                if (! voiceEnded)
-                    totalFrames = done + renderBlockSize;
-                else if (ringingOn || ending.isQuiet() || done >= ending.capFrames)
-                    break;
-                else
-                {
-                    ringingOn = true;
-                    totalFrames = ending.capFrames;
-                }
-            }
-
             if (shouldStop != nullptr && shouldStop())
                 return abandon (RenderMessages::writeFailed);
 
-            int n = (int) std::min<int64_t> (renderBlockSize, totalFrames - done);
-
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < renderBlockSize && ! ending.isDecided(); ++i, ++heard)
             {
-                if (mewlark)
-                    tickModulation (modulationPlan, modulation, targets);
+                float l, r;
+                chain.renderFrame (l, r);
 
-                float l = renderVoiceSample (voice, snapshot, targets, rate, closure.catRows);
-                float r = l;
-
-                if (mewlark)
-                    processEffectsSample (l, r, effectsPlan, snapshot, targets, *effects);
-
-                // The "Output" target's gain, worked out again only when the target moves.
-                if (mewlark && targets[modTargetOutput] != outputTargetValue)
+                if (! voiceEnded && chain.voiceHasEnded())
                 {
-                    outputTargetValue = targets[modTargetOutput];
-                    outputTargetGain = outputGainFor (snapshot.outputGain + 12.0f * outputTargetValue);
+                    voiceEnded = true;
+                    ending.voiceEnded (heard + 1, minimumFrames, tailFrames);
                 }
-
-                const float gain = mewlark ? outputTargetGain : fixedGain;
-                l *= gain;
-                r *= gain;
-
-                updateLimiterSettings (limiter, snapshot.limiterMode, snapshot.limiterAmount, rateAsFloat);
-                applyLimiter (limiter, l, r, limiterGains);
 
                 if (voiceEnded)
                 {
-                    const float fade = ending.fadeAt (done + i);
+                    // Without effects nothing sounds once the voice has stopped.
+                    ending.hear (heard, l, r, chain.hasEffects() ? computeQuietWaitFrames (rate, chain.longestDelayFrames()) : 0);
+                    const float fade = ending.fadeAt (heard);
                     l *= fade;
                     r *= fade;
                 }
-
-                left[i] = l;
-                right[i] = r;
-                ending.listen (l, r);
-
-                if (! voiceEnded && ! voice.active)
+                else
                 {
-                    voiceEnded = true;
-                    totalFrames = std::max (totalFrames, stretchedLength (minimumFrames, done + i + 1, tailFrames));
-                    ending.capFrames = std::max (ending.capFrames, totalFrames);
+                    ending.hear (heard, l, r, 0);   // no end is decided while the voice plays
                 }
 
-                // Once the file runs on past its planned end, it ends where it falls quiet.
-                if (ringingOn && ending.isQuiet())
-                {
-                    n = i + 1;
-                    totalFrames = done + n;
-                }
+                pending.push (l, r);
             }
 
-            if (! writer->writeFromFloatArrays (buffer.getArrayOfReadPointers(), 2, n))
+            const auto settled = ending.settledFrames();
+            if (! pending.write (*writer, settled - written))
                 return abandon (RenderMessages::writeFailed);
-
-            done += n;
+            written = settled;
         }
 
         writer.reset();   // completes the header and closes the file

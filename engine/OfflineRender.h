@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "ParameterSnapshot.h"
@@ -68,11 +69,55 @@ struct DropRenderClosure
 };
 
 
+/** The private engine of one render: a voice started at note 60 and full velocity, the
+    modulation, the effects chain, the output gain and the limiter, from the closure's snapshot,
+    rate and tempo. Nothing in it is shared with the audio thread. Making one allocates; each
+    frame after that does not. renderDropToWav writes what it plays; a caller may also play it
+    on past the end of a file to hear what the file left out. */
+class DropRenderChain
+{
+public:
+    explicit DropRenderChain (const DropRenderClosure& closure);
+    ~DropRenderChain();
+
+    DropRenderChain (const DropRenderChain&) = delete;
+    DropRenderChain& operator= (const DropRenderChain&) = delete;
+
+    /** The next frame, after the limiter. */
+    void renderFrame (float& left, float& right) noexcept;
+
+    /** True once the drop's voice has stopped. */
+    bool voiceHasEnded() const noexcept;
+
+    /** True in the Mewlark edition, where filter, delay and reverb follow the voice and may
+        ring on after it; without them the chain is silent once the voice has stopped. */
+    bool hasEffects() const noexcept;
+
+    /** The longest time, in frames, that the delay lines have been read at so far: the
+        longest echo that may still come back. 0 outside the Mewlark edition. */
+    double longestDelayFrames() const noexcept;
+
+    /** The longest time the delay lines can hold, in frames (0 outside the Mewlark edition). */
+    int64_t delayLineFrames() const noexcept;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine;
+};
+
+/** The quiet a file must hear before it may end: nothing above -60 dBFS for the longer of
+    500 ms and the longest delay in use, so that an echo still on its way cannot come back after
+    the file has ended. */
+int64_t computeQuietWaitFrames (double sampleRate, double longestDelayFrames) noexcept;
+
 /** Renders the drop that the closure describes to a 24-bit stereo WAV at its file, from its
     note-on at note 60 and full velocity until the voice has ended and the effect tail has
     rung out. The file is never shorter than computeRenderFrameCount and has exactly that
-    length when its last 50 ms there are quiet (nothing above -60 dBFS); otherwise it goes on
-    until they are, up to 60 s in all, and a file still sounding at that cap fades out over its
-    last 20 ms. An exception from inside leaves no partial file behind and is passed on to the
-    caller. */
+    length when it is silent there: nothing rises above -60 dBFS from 50 ms before that end for
+    the quiet wait (computeQuietWaitFrames). Otherwise it goes on to the first stretch in which
+    nothing rises above -60 dBFS for the quiet wait, and ends 50 ms into that stretch; it never
+    passes 60 s in all (or the planned length, when that is longer), and a file still sounding
+    at that cap fades out over its last 20 ms. Without effects nothing can follow the voice, so
+    there the quiet needs no wait. An exception from inside leaves no partial file behind and is
+    passed on to the caller. */
 RenderResult renderDropToWav (const DropRenderClosure& closure, const RenderStopCheck& shouldStop);

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BinaryData.h"
+#include "tools/soundcheck/Yin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,60 +143,7 @@ namespace
     // loudest frame and d' < 0.3.
     double yinMedian (const std::vector<double>& x, double rate, int w, int hop, double fmin, double fmax)
     {
-        const int tauMin = (int) std::floor (rate / fmax);
-        const int tauMax = (int) std::ceil (rate / fmin);
-        const int lags = tauMax + 2;
-        std::vector<double> d ((size_t) lags), cmnd ((size_t) lags);
-        struct Frame { double f, aperiodicity, rms; };
-        std::vector<Frame> frames;
-
-        for (size_t start = 0; start + (size_t) (w + tauMax + 1) <= x.size(); start += (size_t) hop)
-        {
-            const double* s = x.data() + start;
-            double energy = 0.0;
-            for (int j = 0; j < w; ++j)
-                energy += s[j] * s[j];
-
-            d[0] = 0.0;
-            cmnd[0] = 1.0;
-            double cumulative = 0.0;
-            for (int tau = 1; tau < lags; ++tau)
-            {
-                double sum = 0.0;
-                for (int j = 0; j < w; ++j)
-                {
-                    const double diff = s[j] - s[j + tau];
-                    sum += diff * diff;
-                }
-                d[(size_t) tau] = sum;
-                cumulative += sum;
-                cmnd[(size_t) tau] = cumulative > 0.0 ? sum * tau / cumulative : 1.0;
-            }
-
-            int best = -1;
-            for (int tau = tauMin; tau <= tauMax; ++tau)
-            {
-                if (cmnd[(size_t) tau] < 0.15)
-                {
-                    while (tau + 1 <= tauMax && cmnd[(size_t) tau + 1] < cmnd[(size_t) tau])
-                        ++tau;
-                    best = tau;
-                    break;
-                }
-            }
-            if (best < 0)
-            {
-                best = tauMin;
-                for (int tau = tauMin; tau <= tauMax; ++tau)
-                    if (cmnd[(size_t) tau] < cmnd[(size_t) best])
-                        best = tau;
-            }
-
-            const double c0 = cmnd[(size_t) best - 1], c1 = cmnd[(size_t) best], c2 = cmnd[(size_t) best + 1];
-            const double den = c0 - 2.0 * c1 + c2;
-            const double shift = std::abs (den) > 1.0e-12 ? juce::jlimit (-1.0, 1.0, 0.5 * (c0 - c2) / den) : 0.0;
-            frames.push_back ({ rate / (best + shift), c1, std::sqrt (energy / w) });
-        }
+        const auto frames = yin::frames (x.data(), x.size(), rate, w, hop, fmin, fmax);
 
         double loudest = 0.0;
         for (const auto& f : frames)
@@ -205,7 +153,7 @@ namespace
         std::vector<double> f0;
         for (const auto& f : frames)
             if (f.rms >= floorRms && f.aperiodicity < 0.3)
-                f0.push_back (f.f);
+                f0.push_back (f.f0);
         if (f0.empty())
             return 0.0;
         std::sort (f0.begin(), f0.end());

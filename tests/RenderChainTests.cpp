@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "OfflineRender.h"
+#include "tools/soundcheck/PresetRendering.h"
 
 #include <cmath>
 
@@ -336,27 +337,81 @@ namespace
     constexpr float quietLevel = 0.001f;   // -60 dBFS
 }
 
-TEST_F (RenderChain, AFileStillRingingAtItsPlannedEndGoesOnUntilItsLast50msAreQuiet)
+namespace
 {
-    // A 0.9-feedback delay rings far past the planned (8 x 0.9 + 1) x 0.3 s = 2.46 s tail.
+    struct RingingCase
+    {
+        const char* name;
+        float dropTime, delayTime, feedback;
+    };
+}
+
+TEST_F (RenderChain, AFileStillSoundingAtItsPlannedEndEnds50msIntoAQuietAsLongAsTheWait)
+{
+    // Both ring on far past their planned (8 x feedback + 1) x delay tails. A 1 s tone into a
+    // 0.3 s delay rings on without a gap; a 50 ms blip into a 1.2 s delay leaves 1.15 s of
+    // silence between its echoes, so the file is quiet at its planned end and at any 500 ms
+    // gap while echoes are still to come.
+    const RingingCase cases[] = {
+        { "ringing", 1.0f, 0.3f, 0.9f },
+        { "sparse-echoes", 0.05f, 1.2f, 0.6f },
+    };
     const double rate = 22050.0;
-    auto processor = makeProcessor (true, rate);
-    quietMewlarkPatch (*processor);
-    setParameter (*processor, "dropTime", 1.0f);
-    setParameter (*processor, "delayMix", 0.5f);
-    setParameter (*processor, "delayFeedback", 0.9f);
-    setParameter (*processor, "delayTime", 0.3f);
-
-    const auto wav = render (*processor, "ringing.wav");
-    const auto planned = framesFor (valueOf (*processor, "dropTime"), (8.0f * 0.9f + 1.0f) * valueOf (*processor, "delayTime"), rate);
     const auto window = (juce::int64) std::ceil (0.05 * rate);
-    ASSERT_GT (wav.lengthInSamples, planned + window);
-    EXPECT_LT (wav.lengthInSamples, (juce::int64) std::ceil (60.0 * rate));
+    const auto runOn = (juce::int64) std::ceil (3.0 * rate);
 
-    // The planned end still sounded; the file ends 50 ms after its last sample above -60 dBFS.
-    EXPECT_GT (stereoPeak (wav, planned - window, planned), quietLevel);
-    EXPECT_LE (stereoPeak (wav, wav.lengthInSamples - window, wav.lengthInSamples), quietLevel);
-    EXPECT_GT (stereoPeak (wav, wav.lengthInSamples - window - 1, wav.lengthInSamples - window), quietLevel);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = makeProcessor (true, rate);
+        quietMewlarkPatch (*processor);
+        setParameter (*processor, "dropTime", c.dropTime);
+        setParameter (*processor, "attackTime", 0.0f);
+        setParameter (*processor, "releaseTime", 0.01f);
+        setParameter (*processor, "delayMix", 0.5f);
+        setParameter (*processor, "delayFeedback", c.feedback);
+        setParameter (*processor, "delayTime", c.delayTime);
+
+        const auto closure = soundcheck::closureFor (*processor, folder.getChildFile (juce::String (c.name) + ".wav"), rate);
+        const auto result = renderDropToWav (closure, nullptr);
+        ASSERT_TRUE (result.first) << result.second;
+        const auto wav = readWav (closure.file);
+        ASSERT_TRUE (wav.has_value());
+        const auto length = wav->lengthInSamples;
+
+        const auto planned = framesFor (valueOf (*processor, "dropTime"),
+                                        (8.0f * valueOf (*processor, "delayFeedback") + 1.0f) * valueOf (*processor, "delayTime"), rate);
+        ASSERT_GT (length, planned + window);
+        EXPECT_LT (length, (juce::int64) std::ceil (60.0 * rate));
+
+        // Play the same chain on past the file's end: up to it, it is the file.
+        DropRenderChain chain (closure);
+        juce::AudioBuffer<float> heard (2, (int) (length + runOn));
+        for (int i = 0; i < heard.getNumSamples(); ++i)
+        {
+            float l, r;
+            chain.renderFrame (l, r);
+            heard.setSample (0, i, l);
+            heard.setSample (1, i, r);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < (int) length; i += 97)
+                ASSERT_NEAR (heard.getSample (ch, i), wav->audio.getSample (ch, i), wavTolerance) << "frame " << i;
+
+        // The file ends 50 ms after its last sample above -60 dBFS, and nothing after that
+        // rises above -60 dBFS again: not within the wait, and not in the 3 s after the end.
+        const WavInfo onward { rate, 24, 2, heard.getNumSamples(), true, heard };
+        EXPECT_GT (stereoPeak (*wav, length - window - 1, length - window), quietLevel);
+        EXPECT_LE (stereoPeak (onward, length - window, length + runOn), quietLevel);
+    }
+}
+
+TEST (RenderQuietWait, TheLongerOfHalfASecondAndTheLongestDelay)
+{
+    EXPECT_EQ (computeQuietWaitFrames (48000.0, 0.0), 24000);
+    EXPECT_EQ (computeQuietWaitFrames (48000.0, 23999.5), 24000);
+    EXPECT_EQ (computeQuietWaitFrames (48000.0, 96000.25), 96001);
+    EXPECT_EQ (computeQuietWaitFrames (22050.0, 0.0), 11025);
 }
 
 TEST_F (RenderChain, AFileStillSoundingAtTheSixtySecondCapFadesOutOverItsLast20ms)

@@ -18,8 +18,12 @@ lines and the score and player tokens.
 
 Every preset is designed by its render (tools/sound_survey.py draws and tables them all): its
 loudness lies within -18..-10 dBFS unless LOUDNESS_EXCEPTIONS says why not, only HITS_HARD
-presets reach the limiter's ceiling, the render carries no DC (no pulse shapes without a filter
-that removes it, little drive on the asymmetric purrs) and ends in silence.
+presets reach the limiter's ceiling and none stays there for more than 5 % of its frames, the
+render carries no DC (no pulse shapes without a filter that removes it, little drive on the
+asymmetric purrs), at most 30 % of its energy lies below 30 Hz (purrs are not pitched down into
+the infrasound), it ends in silence, and where a design note says where the pitch goes
+(PITCH_DIRECTION) the render goes there. The Up curves travel from the end pitch to the start
+pitch: a preset that rises on an Up curve starts higher than it ends.
 
 Presets that play a cat recording give their start and end pitches relative to the recording's
 own pitch (0 = the recording at its own speed from middle C; see RECORDING_PITCH); the files hold
@@ -266,14 +270,14 @@ BASE = [
     ("I'm Fungry",          # a growling, gulping belly: low folded sine that holds, then plunges
      sound(drop(-18, -36, time=0.9, curve=0.6, shape=0, attack=0.015, release=0.3, release_curve=-0.3),
            waveform=7, **out(-6, 0.8, SOFT_CLIP))),
-    ("Kick - Hardstyle",    # distorted long kick: a snap from three octaves up into a clipped sub tail
-     sound(drop(36, -24, time=0.45, curve=-0.95, shape=0, attack=0.0, release=0.12, release_curve=-0.3),
+    ("Kick - Hardstyle",    # distorted long kick: a clipped snap from three octaves up, standing above a driven sub body that decays under it
+     sound(drop(36, -24, time=0.6, curve=-0.95, shape=0, attack=0.0, release=0.9, release_curve=0.1),
            waveform=8, **out(6, 1.0, SOFT_CLIP))),
     ("Kickstart My Arse",   # an engine kicked into life: a saw that revs up faster and faster
      sound(drop(-30, 0, time=1.1, curve=0.6, shape=0, attack=0.01, release=0.15),
            waveform=2, **out(-8, 0.7, PUNCH))),
-    ("Power Up",            # the bright rising power-up of a platform game
-     sound(drop(-12, 24, time=0.6, curve=0, shape=3, attack=0.005, release=0.08),
+    ("Power Up",            # the bright rising power-up of a platform game: the Up curve climbs from the end pitch to the start pitch
+     sound(drop(24, -12, time=0.6, curve=0, shape=3, attack=0.005, release=0.08),
            waveform=2, **out(-8))),
     ("Son of Darksoy",      # a dark, brooding folded sine that swells in and sinks for seconds
      sound(drop(-5, -29, time=6.0, curve=-0.4, shape=0, attack=0.3, attack_curve=0.5,
@@ -331,8 +335,8 @@ MEWLARK = [
      sound(drop(-3, -10, time=1.5, curve=-0.4), filt(0, 3000, 0.6, drive=0.5),
            delay(0.3, 0.4, division=4, pingpong=True), reverb(1, 0.2),
            lfo(1, 0, 0.04, rate=6, wave=3), waveform=22, **out(0, 0.6, PUNCH))),
-    ("Billowing in the Breeze",   # older 90-parameter file
-     sound(drop(0, -5, time=8.0, curve=0.1, attack=0.6, release=2.5), grains(spacing=35, spread=0.8),
+    ("Billowing in the Breeze",   # older 90-parameter file; a purr raised five semitones, so its breath stays above 30 Hz
+     sound(drop(5, 0, time=8.0, curve=0.1, attack=0.6, release=2.5), grains(spacing=35, spread=0.8),
            filt(1, 1800, 0.4, res=0.2), automod(0.6, 0.15, shape=0),
            reverb(7, 0.5, size=0.9, decay=7), delay(0.25, 0.55, time=0.6),
            lfo(1, 0, 0.03, rate=0.3, wave=5), waveform=17, **out(4.5))),
@@ -516,8 +520,8 @@ TORVEX = [
     ("If I Could Eh",
      sound(drop(-3, 5, time=1.3, curve=0.5), filt(7, 500, 0.45), delay(0.15, 0.25, time=0.25),
            reverb(1, 0.2), waveform=10, **out(6), **sparks(speed=0.9))),
-    ("Is This The Default",  # deliberately close to the plain defaults, with a small room around it
-     sound(drop(-12, -48, time=2.0, curve=-0.6), reverb(0, 0.1), waveform=0, **out(-11))),
+    ("Is This The Default",  # deliberately close to the plain defaults, a bare sine sweeping down in a small room, but ending at 46 Hz, where speakers still play it, not under 20 Hz
+     sound(drop(-12, -30, time=2.0, curve=-0.6), reverb(0, 0.1), waveform=0, **out(-11))),
     ("It Just Keeps Going and Going",   # a purr that never stops sinking, echoing on and on
      sound(drop(19, 5, time=20.0, curve=0, attack=0.5, release=4.0), delay(0.4, 0.7, division=6),
            reverb(11, 0.45, decay=12), lfo(1, 0, 0.05, rate=0.1, wave=0), waveform=16,
@@ -535,8 +539,8 @@ TORVEX = [
      sound(drop(5, -3, time=1.6, curve=-0.4), filt(7, 900, 0.6, res=0.35),
            delay(0.3, 0.35, division=4, pingpong=True), reverb(4, 0.25, decay=2.5),
            lfo(1, 0, 0.03, rate=5.5), waveform=10, **out(6))),
-    ("Purrvana",
-     sound(drop(0, -2, time=6.0, curve=0, attack=0.8, release=2.0), filt(0, 2200, 0.6), automod(0.4, 0.2),
+    ("Purrvana",            # a blissful purr pad, raised five semitones so its pulses stay above the infrasound
+     sound(drop(5, 3, time=6.0, curve=0, attack=0.8, release=2.0), filt(0, 2200, 0.6), automod(0.4, 0.2),
            stereo_delay(0.025, 0.031, 0.3, 0.2, warble=(0.7, 0.6)), reverb(10, 0.5, decay=7),
            waveform=17, **out(0.5), **sparks(speed=0.7, lifetime=2.5, amount=1.3))),
     ("Sandbox Supremacy II",
@@ -550,15 +554,15 @@ TORVEX = [
     ("Sharticles",          # small, low and rude: a saw blurting downwards through a dark low-pass
      sound(drop(-24, -31, time=0.8, curve=0.3, attack=0.005, release=0.15), lfo(1, 0, 0.04, rate=30, wave=4),
            filt(3, 700, 0.8, res=0.25), waveform=2, **out(-14.5), **sparks(lifetime=0.4, amount=2))),
-    ("Shuffle in the Gloom",
-     sound(drop(-5, -9, time=4.0, curve=0), filt(3, 900, 0.9), steps(1, 0.5, 5, division=3),
-           reverb(9, 0.35), waveform=14, **out(-6), **sparks(speed=0.6))),
+    ("Shuffle in the Gloom", # a dark purr shuffling under a closed low-pass, a few semitones under its own pitch and no lower, so that its energy stays above 30 Hz
+     sound(drop(-2, -6, time=4.0, curve=0), filt(3, 900, 0.9), steps(1, 0.5, 5, division=3),
+           reverb(9, 0.35), waveform=14, **out(-4.5), **sparks(speed=0.6))),
     ("Torvx Out Space Cat",
      sound(drop(0, -36, time=6.0, curve=0.2), reverb(10, 0.5, decay=12, bend=-12),
            delay(0.4, 0.8, division=5, pingpong=True), lfo(1, 14, 0.1, rate=0.2, wave=5),
            waveform=29, **out(-3), **sparks(speed=0.7, lifetime=3))),
     ("Torvexs Ahoy",        # a rising "a-hoy!" called across the water, the far shore answering
-     sound(drop(-2, 5, time=1.4, curve=0, shape=4, attack=0.02, release=0.5), filt(7, 700, 0.5, res=0.3, drive=0.9),
+     sound(drop(-4, 8, time=1.4, curve=0, shape=4, attack=0.02, release=0.5), filt(7, 700, 0.5, res=0.3, drive=0.9),
            env(24, 0.6, attack=0.6, release=0.6), reverb(6, 0.35, predelay=0.12), delay(0.3, 0.35, time=0.45),
            waveform=29, **out(6), **sparks(speed=0.8))),
     ("Wookie Sports Match",
@@ -576,7 +580,7 @@ CLEAN = "Torvex Preset Clean"
 # --------------------------------------------------------------------------------------------
 # Loudness (RMS over the loudest 400 ms of the render) lies within -18..-10 dBFS for every
 # factory preset but these, whose names ask for an extreme: name -> ((lowest, highest) dBFS, why).
-# tests/FactorySoundExceptions.h is written from this table.
+# tests/FactorySoundDesign.h is written from this table.
 
 LOUDNESS_EXCEPTIONS = {
     "Kick - Hardstyle": ((-18.0, -3.0), "a hardstyle kick is a clipped, distorted hit: it is driven into the limiter by design"),
@@ -584,16 +588,30 @@ LOUDNESS_EXCEPTIONS = {
                                             "it must sound as a new game starts, so its level is that patch's"),
 }
 
-# Presets meant to hit hard: the only ones whose peaks may sit at the limiter's ceiling.
+# Presets meant to hit hard: the only ones whose peaks may sit at the limiter's ceiling. Even
+# they stay there for at most 5 % of their samples: a hit, not a brick.
 HITS_HARD = {"Kick - Hardstyle"}
 
+# Where the pitch goes over the drop, as the design notes above say (+1 rises, -1 falls): the
+# survey flags a render whose tracked pitch goes the other way, and the factory-sound test holds
+# it. Only presets whose pitch the survey's tracker follows over the drop are listed: "Zipper"
+# is too short, "I'm Fungry" plunges below the tracker's 40 Hz, and the tracker cannot follow
+# the purrs of "Catastrophic Purrito" and "It Just Keeps Going and Going".
+PITCH_DIRECTION = {
+    "Ailing Machine": -1, "Game Over Dude": -1, "Kick - Hardstyle": -1, "Kickstart My Arse": +1,
+    "Power Up": +1, "Son of Darksoy": -1, "Wheel of Misfortune": -1,
+    "Big Thunda Rollin": -1, "Sharticles": -1, "Torvexs Ahoy": +1, "Zucchini Freakout": +1,
+}
 
-def write_exception_header():
-    """The test's copy of the loudness exceptions, so that the table above is the only list."""
+
+def write_design_header():
+    """The test's copy of the loudness exceptions and the stated pitch directions, so that the
+    tables above are the only lists."""
     lines = ["#pragma once",
-             "// Written by tools/make_factory_presets.py from its LOUDNESS_EXCEPTIONS table; do not edit.",
-             "// Factory presets whose loudness may lie outside -18..-10 dBFS, with the window each keeps.",
+             "// Written by tools/make_factory_presets.py from its LOUDNESS_EXCEPTIONS and PITCH_DIRECTION",
+             "// tables; do not edit.",
              "",
+             "// Factory presets whose loudness may lie outside -18..-10 dBFS, with the window each keeps.",
              "struct FactorySoundException",
              "{",
              "    const char* name;",
@@ -603,6 +621,18 @@ def write_exception_header():
              "inline constexpr FactorySoundException factorySoundExceptions[] = {"]
     for name, ((lo, hi), why) in sorted(LOUDNESS_EXCEPTIONS.items()):
         lines.append('    { "%s", %.1f, %.1f },   // %s' % (name, lo, hi, why))
+    lines += ["};",
+              "",
+              "// Factory presets whose design states where the pitch goes over the drop: +1 rises, -1 falls.",
+              "struct FactorySoundDirection",
+              "{",
+              "    const char* name;",
+              "    int direction;",
+              "};",
+              "",
+              "inline constexpr FactorySoundDirection factorySoundDirections[] = {"]
+    for name, direction in sorted(PITCH_DIRECTION.items()):
+        lines.append('    { "%s", %+d },' % (name, direction))
     lines += ["};", ""]
     return "\n".join(lines)
 
@@ -703,8 +733,8 @@ def build():
 def main():
     check = "--check" in sys.argv[1:]
     files = build()
-    header = ROOT / "tests" / "FactorySoundExceptions.h"
-    header_text = write_exception_header()
+    header = ROOT / "tests" / "FactorySoundDesign.h"
+    header_text = write_design_header()
     differs = []
     for rel, text in files.items():
         path = OUT / rel

@@ -6,23 +6,39 @@ table of level and pitch figures and spectrogram contact sheets.
     /usr/bin/python3 tools/sound_survey.py --build build-x      # another build folder
     /usr/bin/python3 tools/sound_survey.py MyPresets/ a.mlark   # presets from files or folders
 
+    /usr/bin/python3 tools/sound_survey.py --record            # also keep table and sheets in docs/
+
 It builds the render tool (quibolt_render_presets) in the build folder (default build/), renders
 at 48 kHz, note 60, full velocity and 120 BPM, exactly as the drag button does, and writes into
 BUILD/sound-survey/: renders/<Edition>/<name>.wav, table.md and table.tsv (one row a preset) and
-sheet-NN.png (12 spectrograms a sheet, log frequency, the tracked pitch drawn in white).
+sheet-NN.png (12 spectrograms a sheet, log frequency, the tracked pitch drawn in white). With
+--record the table and the sheets are also copied to docs/sound-survey/, the committed record.
 
 Columns: peak, loudness (RMS over the loudest 400 ms), DC (the file's mean) and end (the peak of
-the last 50 ms) in dBFS; end - peak; low (share of the energy below 150 Hz); start and end pitch
-in semitones from middle C where a pitch can be tracked (YIN on the loud frames). The flags
-column names what breaks the factory rules: DC at -40 dBFS or above, an end at -60 dBFS or
-above, a loudness outside -18..-10 dBFS that is not a stated exception (tools/make_factory_
-presets.py, LOUDNESS_EXCEPTIONS), a peak at the limiter's ceiling on a preset that is not meant to hit hard (HITS_HARD).
+the last 50 ms) in dBFS; end - peak; after (the peak of the 3 s after the file's end, the render
+played on); the shares of the energy below 30 and below 150 Hz; the share of frames at the
+limiter's ceiling (-2 dBFS or above); the pitch at the start and at the end of the drop in
+semitones from middle C where it can be tracked (YIN on the loud frames of the drop). The render
+tool measures all but the share below 150 Hz (soundcheck::measure, as the factory-sound test
+does). The flags column names what breaks the factory rules:
+  DC       DC at -40 dBFS or above;
+  cut      an end at -60 dBFS or above, or a sound above -60 dBFS after the file's end;
+  level    a loudness outside -18..-10 dBFS that is not a stated exception (make_factory_
+           presets.py, LOUDNESS_EXCEPTIONS);
+  ceiling  a peak at the limiter's ceiling on a preset that is not meant to hit hard (HITS_HARD);
+  brick    more than 5 % of the frames at the limiter's ceiling, on any preset;
+  rumble   more than 30 % of the energy below 30 Hz;
+  pitch    a pitch that goes against the direction the design states (PITCH_DIRECTION), or
+           cannot be tracked on a preset whose design states one.
+Under the table: the loudest and quietest presets, how the hard hitters hit (their transient
+over their body and the body's decay) and the nearest pairs of sounds.
 """
 
 import argparse
 import csv
 import math
 import os
+import shutil
 import subprocess
 import sys
 
@@ -39,6 +55,8 @@ from mediagen.wavio import read_wav  # noqa: E402
 
 LOUDNESS_WINDOW = (-18.0, -10.0)
 DC_LIMIT, END_LIMIT, CEILING = -40.0, -60.0, -1.5
+CEILING_SHARE, LOW_SHARE, PITCH_MARGIN = 0.05, 0.30, 1.0
+RECORD = os.path.join(ROOT, "docs", "sound-survey")
 PER_SHEET = 12
 MIDDLE_C = 261.6256
 REFERENCES = [os.path.join(ROOT, "resources", "patches", "MewlarkInit.mlark")]
@@ -64,12 +82,15 @@ def pitch_track(mono, rate):
     return out
 
 
-def pitch_ends(track):
-    """Start and end pitch: medians of the first and the last five tracked frames."""
-    if len(track) < 5:
-        return None, None
-    p = [s for _, s in track]
-    return float(np.median(p[:5])), float(np.median(p[-5:]))
+def punch(x, rate):
+    """A hit's transient over its body and the body's decay, in dB: the RMS of the loudest 10 ms
+    in the first 50 ms against the RMS from 100 to 300 ms, and that against 300 to 500 ms."""
+    def rms_db(a, b):
+        seg = x[int(a * rate):int(b * rate)]
+        return 10 * math.log10(float(np.mean(seg ** 2)) + 1e-20) if len(seg) else -200.0
+    transient = max(rms_db(t, t + 0.01) for t in np.arange(0, 0.04 + 1e-9, 0.0025))
+    body, late = rms_db(0.1, 0.3), rms_db(0.3, 0.5)
+    return transient - body, body - late
 
 
 def low_share(mono, rate):
@@ -112,6 +133,10 @@ def nearest_pairs(rows, references):
     return sorted(pairs)
 
 
+def number(text):
+    return None if text in ("", "-") else float(text)
+
+
 def survey(out, exceptions, folder="renders"):
     rows = []
     with open(os.path.join(out, folder, "levels.tsv")) as f:
@@ -119,21 +144,30 @@ def survey(out, exceptions, folder="renders"):
             x, rate = read_wav(os.path.join(out, folder, r["file"]))
             mono = x.mean(axis=1) if x.ndim == 2 else x
             track = pitch_track(mono, rate)
-            start, end = pitch_ends(track)
-            peak, loud, dc, tail = (float(r[k]) for k in ("peak", "loudness", "dc", "end"))
+            peak, loud, dc, tail, after, ceiling, below30 = (float(r[k]) for k in (
+                "peak", "loudness", "dc", "end", "after", "ceiling", "below30"))
+            start, end = number(r["start"]), number(r["finish"])
             flags = []
             if dc >= DC_LIMIT:
                 flags.append("DC")
-            if tail >= END_LIMIT:
+            if tail >= END_LIMIT or after > END_LIMIT:
                 flags.append("cut")
             lo, hi = exceptions.get(r["name"], (LOUDNESS_WINDOW, ""))[0]
             if not lo <= loud <= hi:
                 flags.append("level")
             if peak >= CEILING and r["name"] not in make_factory_presets.HITS_HARD:
                 flags.append("ceiling")
+            if ceiling > CEILING_SHARE:
+                flags.append("brick")
+            if below30 > LOW_SHARE:
+                flags.append("rumble")
+            direction = make_factory_presets.PITCH_DIRECTION.get(r["name"]) if folder == "renders" else None
+            if direction is not None and (start is None or direction * (end - start) < PITCH_MARGIN):
+                flags.append("pitch")
             rows.append(dict(edition=r["edition"], name=r["name"], seconds=float(r["seconds"]), peak=peak,
-                             loudness=loud, dc=dc, end=tail, end_re_peak=tail - peak, low=low_share(mono, rate),
-                             start=start, finish=end, flags=" ".join(flags), mono=mono, rate=rate, track=track))
+                             loudness=loud, dc=dc, end=tail, end_re_peak=tail - peak, after=after, below30=below30,
+                             low=low_share(mono, rate), ceiling=ceiling, start=start, finish=end,
+                             punch=punch(x, rate), flags=" ".join(flags), mono=mono, rate=rate, track=track))
     return rows
 
 
@@ -142,25 +176,35 @@ def fmt(v, spec):
 
 
 def write_tables(out, rows, pairs):
-    cols = ["edition", "name", "seconds", "peak", "loudness", "dc", "end", "end_re_peak", "low", "start", "finish", "flags"]
+    cols = ["edition", "name", "seconds", "peak", "loudness", "dc", "end", "end_re_peak", "after", "below30", "low",
+            "ceiling", "start", "finish", "flags"]
     with open(os.path.join(out, "table.tsv"), "w") as f:
         f.write("\t".join(cols) + "\n")
         for r in rows:
-            f.write("\t".join(str(r[c]) if not isinstance(r[c], float) else "%.3f" % r[c] for c in cols) + "\n")
+            f.write("\t".join("-" if r[c] is None else "%.3f" % r[c] if isinstance(r[c], float) else str(r[c])
+                              for c in cols) + "\n")
     louds = [r["loudness"] for r in rows]
     lines = ["# Factory sounds, measured", "",
-             "48 kHz, note 60, full velocity, 120 BPM. Levels in dBFS; pitch in semitones from middle C.", "",
-             "| edition | preset | s | peak | loudness | DC | end | end-peak | <150 Hz | start | end pitch | flags |",
-             "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
+             "48 kHz, note 60, full velocity, 120 BPM. Levels in dBFS; pitch (at the start and the end of the drop) "
+             "in semitones from middle C; after: the peak of the 3 s after the file's end; at ceiling: the share of "
+             "frames at -2 dBFS or above. Written by tools/sound_survey.py.", "",
+             "| edition | preset | s | peak | loudness | DC | end | end-peak | after | <30 Hz | <150 Hz | at ceiling "
+             "| start | end pitch | flags |",
+             "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"]
     for r in rows:
-        lines.append("| %s | %s | %.2f | %.1f | %.1f | %.0f | %.0f | %.0f | %.0f %% | %s | %s | %s |" % (
+        lines.append("| %s | %s | %.2f | %.1f | %.1f | %.0f | %.0f | %.0f | %.0f | %.0f %% | %.0f %% | %.1f %% | %s | %s | %s |" % (
             r["edition"], r["name"], r["seconds"], r["peak"], r["loudness"], max(r["dc"], -200),
-            max(r["end"], -200), max(r["end_re_peak"], -200), 100 * r["low"], fmt(r["start"], "+.1f"),
-            fmt(r["finish"], "+.1f"), r["flags"]))
+            max(r["end"], -200), max(r["end_re_peak"], -200), max(r["after"], -200), 100 * r["below30"],
+            100 * r["low"], 100 * r["ceiling"], fmt(r["start"], "+.1f"), fmt(r["finish"], "+.1f"), r["flags"]))
     loudest = max(rows, key=lambda r: r["loudness"])
     quietest = min(rows, key=lambda r: r["loudness"])
     lines += ["", "Loudest: %s (%.1f dBFS); quietest: %s (%.1f dBFS); median %.1f dBFS." % (
         loudest["name"], loudest["loudness"], quietest["name"], quietest["loudness"], float(np.median(louds)))]
+    for r in rows:
+        if r["name"] in make_factory_presets.HITS_HARD:
+            lines += ["%s hits: its transient stands %.1f dB over its body (100-300 ms), which decays %.1f dB by "
+                      "300-500 ms; %.1f %% of its frames at the ceiling." % (r["name"], r["punch"][0], r["punch"][1],
+                                                                             100 * r["ceiling"])]
     flagged = [r for r in rows if r["flags"]]
     lines += ["Flagged: " + (", ".join("%s (%s)" % (r["name"], r["flags"]) for r in flagged) if flagged else "none")]
     lines += ["", "Nearest pairs (fingerprint distance; %.1f or less is a near copy):" % NEAR_COPY]
@@ -212,6 +256,7 @@ def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--no-render", action="store_true", help="measure the renders already there")
+    ap.add_argument("--record", action="store_true", help="copy the table and the sheets to docs/sound-survey/")
     ap.add_argument("presets", nargs="*")
     a = ap.parse_args(argv)
     out = os.path.join(os.path.abspath(a.build), "sound-survey")
@@ -221,8 +266,16 @@ def main(argv):
     references = survey(out, {}, "references")
     lines = write_tables(out, rows, nearest_pairs(rows, references))
     write_sheets(out, rows)
-    print("\n".join(lines[-13:]))
+    print("\n".join(lines[len(rows) + 6:]))
     print("table and sheets in", out)
+    if a.record:
+        if os.path.isdir(RECORD):
+            shutil.rmtree(RECORD)
+        os.makedirs(RECORD)
+        for name in sorted(os.listdir(out)):
+            if name.startswith("table.") or (name.startswith("sheet-") and name.endswith(".png")):
+                shutil.copy(os.path.join(out, name), RECORD)
+        print("recorded in", RECORD)
 
 
 if __name__ == "__main__":

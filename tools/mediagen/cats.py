@@ -134,12 +134,18 @@ def breaths_for(dur, rng):
     return out
 
 
-def remove_dc(x, pulse_rate):
+# The purrs' high-pass: below the lowest pulse rate (19.95 Hz), gentle (two poles, run forward
+# and back so that the pulses keep their shape and place).
+PURR_HIGH_PASS_HZ = 15.0
+
+
+def high_pass(x):
     """A purr's pulses each push the air one way (their body tone starts at a zero crossing and
-    decays), so the raw train carries an offset that follows the breathing. A zero-phase
-    high-pass well under the pulse rate takes that out without touching the pulses' spectrum,
-    and the remaining mean is subtracted."""
-    sos = signal.butter(2, 0.35 * pulse_rate / (RATE / 2), btype="high", output="sos")
+    decays), so the raw train carries an offset that follows the breathing: a slow drift that a
+    drop pitched down from the clip carries into the file. A zero-phase high-pass below the
+    pulse rates takes it out and softens the lowest pulse line a little, leaving the lines on
+    and around the root as they were; the remaining mean is subtracted."""
+    sos = signal.butter(2, PURR_HIGH_PASS_HZ / (RATE / 2), btype="high", output="sos")
     y = signal.sosfiltfilt(sos, x)
     return y - np.mean(y)
 
@@ -183,7 +189,7 @@ def make_row(row):
             x = synth.purr(RATE, dur, f / k, f, seed, breaths_for(dur, rng), loud=content["loud"],
                            buzz=content["buzz"], tone=content["tone"])
             x = np.pad(x, (0, max(0, frames - len(x))))[:frames]
-            x = remove_dc(x, f / k)
+            x = high_pass(x)
             x = finish(x, np.random.default_rng(seed + 1), frames, bits, dc_free=True)
             p = pitch.estimate(x, RATE, "purr")
             measured = p * round(root / p)

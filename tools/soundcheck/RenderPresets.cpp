@@ -5,7 +5,10 @@
 //
 // Without presets it renders the 78 embedded factory presets. A preset plays in the edition its
 // extension names (.qbolt, .mlark, .torvx). FOLDER receives <Edition>/<name>.wav and
-// levels.tsv (edition, name, file, seconds, peak, loudness, dc, end; levels in dBFS).
+// levels.tsv: edition, name, file, seconds, peak, loudness, dc, end (levels in dBFS), ceiling
+// (share of frames at the limiter's ceiling), below30 (share of energy below 30 Hz), start and
+// finish (the pitch at the start and the end of the drop, semitones from middle C, "-" when it
+// cannot be tracked) and after (the peak of the 3 s that follow the file's end, played on).
 // The process runs with a temporary HOME: it never touches the user's presets or settings.
 #include "tools/soundcheck/PresetRendering.h"
 #include "tools/soundcheck/TemporaryHome.h"
@@ -24,7 +27,12 @@ namespace
         DropRenderClosure closure;
         RenderResult result { false, {} };
         soundcheck::Levels levels;
+        soundcheck::PitchEnds pitch;
+        double afterDb = -240.0;
     };
+
+    /** Seconds played on past each file's end to hear what it left out. */
+    constexpr double runOnSeconds = 3.0;
 
     int usage()
     {
@@ -101,7 +109,7 @@ namespace
                 const auto folder = out.getChildFile (soundcheck::editionName (edition));
                 folder.createDirectory();   // here, before the workers race to create it
                 const auto wav = folder.getChildFile (preset.name + ".wav");
-                work.push_back ({ preset, soundcheck::closureFor (*processor, wav, rate), { false, {} }, {} });
+                work.push_back ({ preset, soundcheck::closureFor (*processor, wav, rate), { false, {} }, {}, {}, -240.0 });
             }
 
             // The closures keep pointers to this processor's sample rows: render before it goes.
@@ -117,14 +125,18 @@ namespace
                         double fileRate = rate;
                         if (job.result.first)
                             if (auto audio = soundcheck::readWav (job.closure.file, fileRate))
+                            {
                                 job.levels = soundcheck::measure (*audio, fileRate);
+                                job.pitch = soundcheck::trackPitchEnds (*audio, fileRate, job.closure.snapshot.dropTimeSeconds);
+                                job.afterDb = soundcheck::peakAfterEndDb (job.closure, audio->getNumSamples(), runOnSeconds);
+                            }
                     }
                 });
             for (auto& t : threads)
                 t.join();
         }
 
-        juce::String table ("edition\tname\tfile\tseconds\tpeak\tloudness\tdc\tend\n");
+        juce::String table ("edition\tname\tfile\tseconds\tpeak\tloudness\tdc\tend\tceiling\tbelow30\tstart\tfinish\tafter\n");
         int failed = 0;
         for (const auto& job : work)
         {
@@ -139,7 +151,11 @@ namespace
                   << job.closure.file.getRelativePathFrom (out) << "\t"
                   << juce::String (m.seconds, 3) << "\t" << juce::String (m.peakDb, 2) << "\t"
                   << juce::String (m.loudnessDb, 2) << "\t" << juce::String (m.dcDb, 2) << "\t"
-                  << juce::String (m.endDb, 2) << "\n";
+                  << juce::String (m.endDb, 2) << "\t" << juce::String (m.ceilingShare, 4) << "\t"
+                  << juce::String (m.below30, 4) << "\t"
+                  << (job.pitch.tracked ? juce::String (job.pitch.start, 2) : juce::String ("-")) << "\t"
+                  << (job.pitch.tracked ? juce::String (job.pitch.end, 2) : juce::String ("-")) << "\t"
+                  << juce::String (job.afterDb, 2) << "\n";
         }
 
         out.createDirectory();
