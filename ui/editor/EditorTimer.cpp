@@ -3,6 +3,7 @@
 #include "QuiboltAudioProcessorEditor.h"
 
 #include "StateKeys.h"
+#include "WindowSystemQueue.h"
 
 #include <cmath>
 
@@ -113,6 +114,10 @@ void QuiboltAudioProcessorEditor::timerCallback()
     // 15. The game frame.
     if (torvexActive || torvexExitTransitionActive)
         updateTorvexFrame();
+
+    // 16. Input that the framework's own reads of the display left in the window system's
+    // queue, where its event loop would not see it (last: a click may close this window).
+    WindowSystemQueue::dispatchQueuedEvents();
 }
 
 void QuiboltAudioProcessorEditor::followEditionFromOutside (bool mewlark)
