@@ -8,6 +8,7 @@
 #include "EditorTestSupport.h"
 #include "EngineTestSupport.h"
 #include "UiTestSupport.h"
+#include "WindowSystemQueue.h"
 #include "X11DropTarget.h"
 
 namespace
@@ -71,4 +72,37 @@ TEST (EditorX11Input, AClickIsAnsweredWithoutAnotherPointerMove)
         EXPECT_TRUE (UiTest::pumpUntil ([&about] { return ! about.isVisible(); }, 1500))
             << "the click waits in the window system's queue";
     }
+}
+
+TEST (EditorX11Input, AMiniDisplayTickThatRepaintsReadsNoInput)
+{
+    // The display ticks with a drawn value changed on every tick, as under automation of the
+    // curve: its tick must not ask the window system anything (whether the window is
+    // minimised), which would read the click that has arrived into the library's queue.
+    QuiboltAudioProcessor p;
+    QuibMiniDisplay display (p);
+    display.setSize (153, 51);
+    int rightPresses = 0;
+    display.onRightClick = [&rightPresses] { ++rightPresses; };
+    display.stopTimer();
+    UiTest::ScopedDesktopWindow window (display, { 10, 10 });
+    X11Test::Pointer pointer;
+    ASSERT_TRUE (pointer.isValid()) << "XTest";
+    ASSERT_TRUE (UiTest::pumpUntil ([&display] { return display.isShowing(); }));
+
+    pointer.moveTo (display.getScreenBounds().getCentreX(), display.getScreenBounds().getCentreY());
+    settle (150);
+
+    pointer.press (3);
+    pointer.release (3);
+    juce::Thread::sleep (30);
+    ASSERT_EQ (WindowSystemQueue::countQueuedEvents(), 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        setParameter (p, "curve", 0.1f * (float) i);
+        display.timerCallback();
+    }
+    EXPECT_EQ (WindowSystemQueue::countQueuedEvents(), 0) << "the tick read the click into the library's queue";
+
+    EXPECT_TRUE (UiTest::pumpUntil ([&rightPresses] { return rightPresses == 1; }, 1500));
 }

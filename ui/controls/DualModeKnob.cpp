@@ -3,6 +3,7 @@
 #include "ChoiceLists.h"
 #include "KnobProperties.h"
 #include "KnobValueText.h"
+#include "OnScreen.h"
 #include "ParameterLayoutTable.h"
 #include "QuibPalette.h"
 #include "QuiboltAudioProcessor.h"
@@ -688,14 +689,8 @@ void DualModeKnob::setHoverOpacity (float restOpacity, float hoverOpacity)
 //==============================================================================
 bool DualModeKnob::isOnScreen() const
 {
-    // Any question to the window system here would be a round trip for every knob on every
-    // tick, and a round trip reads the input that has arrived into the library's queue, where
-    // the event loop does not look until more input comes.
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-
-    return getPeer() != nullptr;
+    // Asked for every knob on every tick: see isOnScreenWithoutAsking.
+    return isOnScreenWithoutAsking (*this);
 }
 
 void DualModeKnob::timerCallback()

@@ -105,8 +105,8 @@ public:
     /** The per-tick update, called by the owner's timer while the knob is showing. */
     void timerCallback() override;
 
-    /** Visible up to a window on the desktop: Component::isShowing without its minimised
-        test, which asks the window system and so must stay out of a tick. */
+    /** Visible up to a window on the desktop, asked without the window system
+        (isOnScreenWithoutAsking), as a tick must. */
     bool isOnScreen() const;
 
     /** The LFO division dial runs from "1/64" (index 19) at position 0 through the other

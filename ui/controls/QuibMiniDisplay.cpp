@@ -1,6 +1,7 @@
 #include "QuibMiniDisplay.h"
 
 #include "DropVoice.h"
+#include "OnScreen.h"
 #include "ParameterLayoutTable.h"
 #include "QuibPalette.h"
 #include "QuiboltAudioProcessor.h"
@@ -157,7 +158,9 @@ void QuibMiniDisplay::timerCallback()
     if (hasDrawnValues && now == drawnValues)
         return;
 
-    if (isShowing())
+    // Asked without the window system, as the knobs' ticks do: during automation of a drawn
+    // value this runs on every tick.
+    if (isOnScreenWithoutAsking (*this))
     {
         // Recorded here too, so a display that never gets painted (covered) asks only once.
         drawnValues = now;
