@@ -2,6 +2,7 @@
 // against a direct drawing, the frames, the crossfade and the game's layers.
 #include "BinaryData.h"
 #include "EditorBackdrop.h"
+#include "EditorTestSupport.h"
 #include "QuibPalette.h"
 #include "UiTestSupport.h"
 
@@ -43,19 +44,7 @@ namespace
         return image;
     }
 
-    int largestDifference (const juce::Image& a, const juce::Image& b)
-    {
-        int worst = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                worst = juce::jmax (worst, std::abs ((int) p.getRed() - (int) q.getRed()),
-                                    std::abs ((int) p.getGreen() - (int) q.getGreen()),
-                                    std::abs ((int) p.getBlue() - (int) q.getBlue()));
-            }
-        return worst;
-    }
+    using UiTest::largestDifference;
 
     juce::Image embedded (const void* data, int size)
     {
@@ -259,4 +248,44 @@ TEST (EditorBackdrop, GlitchSlicesAndBarsOnlyWhileBursting)
     EXPECT_EQ (largestDifference (bursting.getClippedImage ({ 0, 100, w, 80 }), calm.getClippedImage ({ 0, 100, w, 80 })), 0);
     // The first slice: row (5 x 43) mod 354 = 215, 8 rows, shifted 6 pixels left.
     EXPECT_GT (largestDifference (bursting.getClippedImage ({ 0, 215, w, 8 }), calm.getClippedImage ({ 0, 215, w, 8 })), 8);
+}
+
+TEST (EditorBackdrop, GameFrameInOnePassIsTheLayeredPicture)
+{
+    // The embedded backgrounds, every glitch part at once (ghosts of both backgrounds, slices,
+    // tint with the white flash, bars), at 1x and 2x physical scale and a fractional one
+    // (drawn layered). The one pass blends with the framework's own arithmetic, so the two
+    // agree to the byte.
+    const auto mewlark = embedded (BinaryData::MewlarkBackground_png, BinaryData::MewlarkBackground_pngSize);
+    const auto torvex = embedded (BinaryData::TorvexMaxBackground_png, BinaryData::TorvexMaxBackground_pngSize);
+    ASSERT_TRUE (mewlark.isValid());
+    ASSERT_TRUE (torvex.isValid());
+    EditorBackdrop onePass, layered;
+    onePass.setImages ({}, mewlark, torvex);
+    layered.setImages ({}, mewlark, torvex);
+    EditorBackdropTestAccess::composeInOnePass (layered, false);
+
+    const struct { const char* what; int w, h; float scale; GlitchFrame glitch; float alt, amount; bool exit; } cases[] {
+        { "calm", 705, 354, 1.0f, { 0.3f, 2.0f, 0.4f, 0, 0, 0, false }, 0.0f, 1.0f, false },
+        { "burst and flash", 705, 354, 1.0f, { 0.62f, 17.0f, 0.8f, 7, 3, 2, true }, 0.5f, 1.5f, false },
+        { "even flash, hue jumps", 1058, 531, 1.0f, { 0.9f, -4.0f, 1.0f, 12, 2, 1, true }, 1.0f, 2.0f, false },
+        { "largest ghost, no intensity", 1410, 708, 1.0f, { 0.1f, 1.9f, 0.0f, 3, 0, 0, false }, 0.25f, 0.0f, false },
+        { "leaving", 705, 354, 1.0f, { 0.5f, 8.0f, 0.9f, 9, 1, 0, true }, 0.3f, 1.0f, true },
+        { "2x", 705, 354, 2.0f, { 0.62f, 17.0f, 0.8f, 7, 3, 2, true }, 0.5f, 1.5f, false },
+        { "1.5x", 705, 354, 1.5f, { 0.62f, 17.0f, 0.8f, 7, 3, 2, true }, 0.5f, 1.5f, false },
+    };
+    for (const auto& c : cases)
+    {
+        BackdropState state;
+        state.mewlark = true;
+        state.orbPositionMix = 1.0f;
+        state.torvexActive = ! c.exit;
+        state.exitTransitionActive = c.exit;
+        state.exitTransitionTicks = 30;
+        state.glitch = c.glitch;
+        state.altBackgroundMix = c.alt;
+        state.sparkAmount = c.amount;
+        EXPECT_EQ (largestDifference (paintBackdrop (onePass, c.w, c.h, state, c.scale),
+                                      paintBackdrop (layered, c.w, c.h, state, c.scale)), 0) << c.what;
+    }
 }

@@ -10,12 +10,23 @@
 
 #include <memory>
 
+/** The backdrop's switch between its one-pass game frame and the layered drawing. */
+struct EditorBackdropTestAccess
+{
+    static void composeInOnePass (EditorBackdrop& b, bool onePass)
+    {
+        b.composesGameFrameInOnePass = onePass;
+        b.clearCache();
+    }
+};
+
 struct EditorTestAccess
 {
     using Editor = QuiboltAudioProcessorEditor;
 
     static DualModeKnob& knob (Editor& e, int k) { return *e.knobs[(size_t) k]; }
     static QuibLogo& logo (Editor& e) { return e.logo; }
+    static EditorBackdrop& backdrop (Editor& e) { return e.backdrop; }
     static OrbAudition& orb (Editor& e) { return e.orb; }
     static QuibMiniDisplay& miniDisplay (Editor& e) { return e.miniDisplay; }
     static QuibIconButton& panicButton (Editor& e) { return e.panicButton; }

@@ -1,6 +1,7 @@
 // The knob's two looks: the eye and weight rules as tables, and the drawn knob checked at fixed
 // points (recomputed here from the geometry) at the three UI sizes, left in the gallery as PNGs.
 #include "KnobTestSupport.h"
+#include "KnobProperties.h"
 #include "QuibKnobLookAndFeel.h"
 
 #include <cmath>
@@ -237,4 +238,54 @@ TEST (KnobLook, TheGlowFollowsTheOutlineColour)
     const auto forehead = pixelAt (image, g.inHead (60.8f, 45.0f));
     EXPECT_GT (forehead.getAlpha(), 200);
     EXPECT_FALSE (bright (pixelAt (image, g.alongPointer (0.5f, 0.65f * g.r))));
+}
+
+TEST (KnobLook, TheCachedHeadIsTheDirectDrawingThroughEveryChange)
+{
+    // Two knobs in the Mewlark look, one through its cached head picture and one drawn
+    // directly, are changed together step by step; each step changes the picture by more than
+    // the tolerance, so a picture kept across a change would show. The cache is composed over
+    // transparency first and then drawn, a rounding apart from drawing every layer in place;
+    // at a partial opacity (the fade, the crossfade) the look is drawn directly.
+    constexpr int tolerance = 2;
+    QuiboltAudioProcessor processor;
+    const struct { const char* what; std::function<void (DualModeKnob&)> change; } steps[] {
+        { "laid out", [] (DualModeKnob& k) { KnobTest::layOut (k, 108, 132); k.setMewlarkMix (1.0f); } },
+        { "the value", [&] (DualModeKnob&) { KnobTest::setFromHost (processor, "curve", 0.4f); } },
+        { "the outline colour", [] (DualModeKnob& k) { k.setOutlineColour (juce::Colour (0xffff4141u)); } },
+        { "an eye colour", [] (DualModeKnob& k) { k.setEyeColour (juce::Colour (0xff40ff40u)); } },
+        { "back to the automatic eyes", [] (DualModeKnob& k) { k.clearEyeColour(); } },
+        { "modulation", [] (DualModeKnob& k) { k.setModulationDisplay (0.8f, 0.0f); } },
+        { "its pulse", [] (DualModeKnob& k) { k.setModulationDisplay (0.8f, 1.0f); } },
+        { "the head's size", [] (DualModeKnob& k) { k.setVisualScale (1.2f); } },
+        { "the hover fade", [] (DualModeKnob& k) { k.slider.getProperties().set (KnobProperties::visualOpacity, 0.6); } },
+        { "the edition crossfade", [] (DualModeKnob& k) { k.setMewlarkMix (0.7f); } },
+        { "the knob's size", [] (DualModeKnob& k) { KnobTest::layOut (k, 162, 198); } },
+        { "the fade and the crossfade over", [] (DualModeKnob& k) { k.setMewlarkMix (1.0f); k.slider.getProperties().set (KnobProperties::visualOpacity, 1.0); } },
+        { "the value again", [&] (DualModeKnob&) { KnobTest::setFromHost (processor, "curve", -0.6f); } },
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        KnobTest::setFromHost (processor, "curve", 0.0f);
+        DualModeKnob cached (processor, "curve", "Drop Curve", "", "", ""), direct (processor, "curve", "Drop Curve", "", "", "");
+        KnobLookTestAccess::cacheHead (direct, false);
+        juce::Image before;
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (juce::String (step.what) + " at " + juce::String (scale) + "x");
+            step.change (cached);
+            step.change (direct);
+            const auto want = UiTest::paintToImage (direct, scale);
+            const auto got = UiTest::paintToImage (cached, scale);
+            ASSERT_EQ (got.getBounds(), want.getBounds());
+            EXPECT_LE (UiTest::largestDifference (got, want), tolerance);
+            EXPECT_EQ (UiTest::largestDifference (UiTest::paintToImage (cached, scale), got), 0) << "drawn again";
+            if (before.isValid() && before.getBounds() == want.getBounds())
+            {
+                EXPECT_GT (UiTest::largestDifference (before, want), tolerance) << "the step shows";
+            }
+            before = want;
+        }
+    }
 }

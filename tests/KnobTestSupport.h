@@ -21,6 +21,17 @@ struct DualModeKnobTestAccess
     static std::function<void (int)> targetMenuCallback (DualModeKnob& k) { return k.makeTargetMenuCallback(); }
 };
 
+/** The knob look's switch between its cached head picture and drawing it directly. */
+struct KnobLookTestAccess
+{
+    static void cacheHead (DualModeKnob& knob, bool on)
+    {
+        auto& look = DualModeKnobTestAccess::look (knob);
+        look.cachesHead = on;
+        look.headImage = {};
+    }
+};
+
 namespace KnobTest
 {
     /** While it lives, the knobs and sliders read this pointer state instead of the window

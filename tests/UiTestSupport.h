@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -78,6 +79,22 @@ namespace UiTest
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is 0x"
                                              << actual.toDisplayString (true) << ", expected 0x"
                                              << expected.toDisplayString (true) << " +- " << tolerance;
+    }
+
+    /** The largest difference of any channel, alpha included, between two images of one size. */
+    inline int largestDifference (const juce::Image& a, const juce::Image& b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs ((int) p.getAlpha() - (int) q.getAlpha()),
+                                      std::abs ((int) p.getRed() - (int) q.getRed()),
+                                      std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                      std::abs ((int) p.getBlue() - (int) q.getBlue()) });
+            }
+        return worst;
     }
 
     /** The build tree's gallery folder (created on first use). */

@@ -107,7 +107,57 @@ void QuibKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
         drawBaseLook (g, body, angle, weights.base, alternate);
 
     if (mix > 0.001f && headDrawable != nullptr)
-        drawMewlarkLook (g, body, angle, weights.mewlark, slider);
+        drawCachedMewlarkLook (g, x, y, width, height, body, angle, weights.mewlark, slider);
+}
+
+void QuibKnobLookAndFeel::drawCachedMewlarkLook (juce::Graphics& g, int x, int y, int width, int height,
+                                                 juce::Rectangle<float> body, float angle, float a, const juce::Slider& slider)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    HeadState state;
+    state.width = width;
+    state.height = height;
+    state.physicalScale = scale;
+    state.angle = angle;
+    state.alpha = a;
+    state.visualScale = (float) juce::jlimit (0.0, 1.25, property (slider, KnobProperties::visualScale, 1.0));
+    state.outline = colourProperty (slider, KnobProperties::outlineColour, QuibPalette::accentColour);
+    state.eyes = chooseEyes (property (slider, KnobProperties::eyeOverride, false),
+                             colourProperty (slider, KnobProperties::eyeColour, QuibPalette::alternateEyeColour),
+                             property (slider, KnobProperties::alternate, false),
+                             clamped01 (property (slider, KnobProperties::modAmount, 0.0)),
+                             clamped01 (property (slider, KnobProperties::modPulse, 0.0)));
+
+    // Only the look at full strength is kept: composed over transparency at a partial opacity
+    // its layers would round apart from the same layers drawn in place (by up to 10 of 255),
+    // and the hover fade and the edition crossfade change it on every frame anyway. A
+    // whole-number scale keeps the picture on the physical pixel grid, where drawing it back is
+    // a plain copy of its pixels; at any other scale the look is drawn directly too.
+    if (! cachesHead || a < 0.999f || width <= 0 || height <= 0 || scale < 1.0f
+        || ! juce::approximatelyEqual (scale, (float) juce::roundToInt (scale)))
+    {
+        drawMewlarkLook (g, body, angle, a, state.visualScale, state.outline, state.eyes);
+        return;
+    }
+
+    if (! headImage.isValid() || ! (state == headImageState))
+    {
+        const int s = juce::roundToInt (scale);
+        if (! headImage.isValid() || headImage.getWidth() != width * s || headImage.getHeight() != height * s)
+            headImage = juce::Image (juce::Image::ARGB, width * s, height * s, true, juce::SoftwareImageType());
+        else
+            headImage.clear (headImage.getBounds());
+
+        juce::Graphics cached (headImage);
+        cached.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (scale));
+        drawMewlarkLook (cached, body, angle, a, state.visualScale, state.outline, state.eyes);
+        headImageState = state;
+    }
+
+    // An image is drawn at the opacity of the current colour, which the base look has just set.
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (headImage, juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) y));
 }
 
 void QuibKnobLookAndFeel::drawBaseLook (juce::Graphics& g, juce::Rectangle<float> body, float angle, float a,
@@ -151,20 +201,17 @@ void QuibKnobLookAndFeel::drawBaseLook (juce::Graphics& g, juce::Rectangle<float
 }
 
 void QuibKnobLookAndFeel::drawMewlarkLook (juce::Graphics& g, juce::Rectangle<float> body, float angle, float a,
-                                           const juce::Slider& slider)
+                                           float visualScale, juce::Colour outline, const Eyes& eyes)
 {
     const juce::Graphics::ScopedSaveState saved (g);
     const auto centre = body.getCentre();
     g.addTransform (juce::AffineTransform::rotation (angle, centre.x, centre.y));
 
-    const auto s = juce::jmin (body.getWidth(), body.getHeight()) * 0.68f
-                   * (float) juce::jlimit (0.0, 1.25, property (slider, KnobProperties::visualScale, 1.0));
+    const auto s = juce::jmin (body.getWidth(), body.getHeight()) * 0.68f * visualScale;
     const juce::Rectangle<float> head (centre.x - s / 2.0f, centre.y - s / 2.0f, s, s);
 
     if (accentHeadDrawable != nullptr)
     {
-        const auto outline = colourProperty (slider, KnobProperties::outlineColour, QuibPalette::accentColour);
-
         if (glowHeadDrawable == nullptr || glowHeadColour != outline)
         {
             glowHeadDrawable = accentHeadDrawable->createCopy();
@@ -183,11 +230,6 @@ void QuibKnobLookAndFeel::drawMewlarkLook (juce::Graphics& g, juce::Rectangle<fl
 
     headDrawable->drawWithin (g, head, juce::RectanglePlacement::centred, a);
 
-    const auto eyes = chooseEyes (property (slider, KnobProperties::eyeOverride, false),
-                                  colourProperty (slider, KnobProperties::eyeColour, QuibPalette::alternateEyeColour),
-                                  property (slider, KnobProperties::alternate, false),
-                                  clamped01 (property (slider, KnobProperties::modAmount, 0.0)),
-                                  clamped01 (property (slider, KnobProperties::modPulse, 0.0)));
     if (! eyes.shown)
         return;
 

@@ -16,7 +16,9 @@
       quibModAmount, quibModPulse (double 0..1)          the modulation indicator
       quibOutlineColour (ARGB int)                       the head's outline glow
       quibVisualOpacity (double 0..1)                    the slider's hover fade
-    Each knob owns its own instance; the only state is the recoloured glow copy of the head. */
+    Each knob owns its own instance; its state is the recoloured glow copy of the head and the
+    last picture of the Mewlark look (the head, its glow and eyes), kept in an image in physical
+    pixels and drawn again while nothing it shows has changed. */
 class QuibKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -62,8 +64,35 @@ private:
     std::unique_ptr<juce::Drawable> glowHeadDrawable;
     juce::Colour glowHeadColour { 0x00000000u };
 
+    /** Everything the Mewlark look's picture depends on. */
+    struct HeadState
+    {
+        int width = 0, height = 0;   // the dial's area
+        float physicalScale = 0.0f, angle = 0.0f, alpha = 0.0f, visualScale = 0.0f;
+        juce::Colour outline;
+        Eyes eyes;
+
+        bool operator== (const HeadState& o) const noexcept
+        {
+            return width == o.width && height == o.height && physicalScale == o.physicalScale && angle == o.angle
+                && alpha == o.alpha && visualScale == o.visualScale && outline == o.outline && eyes.shown == o.eyes.shown
+                && eyes.colour == o.eyes.colour && eyes.strength == o.eyes.strength;
+        }
+    };
+
+    juce::Image headImage;           // the look over the dial's area, transparent elsewhere
+    HeadState headImageState;
+    bool cachesHead = true;          // false: drawn directly every time (for the tests' comparison)
+
     void drawBaseLook (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, bool alternate) const;
-    void drawMewlarkLook (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, const juce::Slider&);
+    /** The Mewlark look of the dial's area (x, y, width, height), through the cached picture
+        where the context draws on whole physical pixels. */
+    void drawCachedMewlarkLook (juce::Graphics&, int x, int y, int width, int height, juce::Rectangle<float> body,
+                                float angle, float alpha, const juce::Slider&);
+    void drawMewlarkLook (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale,
+                          juce::Colour outline, const Eyes&);
+
+    friend struct KnobLookTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibKnobLookAndFeel)
 };

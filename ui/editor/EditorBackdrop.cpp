@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
@@ -31,6 +32,82 @@ namespace
     juce::Colour hsv (float h, float s, float v, int alpha)
     {
         return juce::Colour (h, s, v, (juce::uint8) juce::jlimit (0, 255, alpha));
+    }
+
+    /** Bytes of an opaque image blended over dst at level e (0..256), as the framework's
+        PixelRGB::blend does it: (e s >> 8) + (d k >> 8), k = 256 - (255 e >> 8), at most 255. */
+    void blendOpaqueRow (juce::uint8* dst, const juce::uint8* src, size_t n, int e) noexcept
+    {
+        const int k = 256 - ((255 * e) >> 8);
+        size_t x = 0;
+#if QUIB_BACKDROP_SSE2
+        const auto zero = _mm_setzero_si128();
+        const auto ev = _mm_set1_epi16 ((short) e), kv = _mm_set1_epi16 ((short) k);
+        for (; x + 16 <= n; x += 16)
+        {
+            const auto sv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + x));
+            const auto dv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dst + x));
+            const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (sv, zero), ev), 8),
+                                            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (dv, zero), kv), 8));
+            const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (sv, zero), ev), 8),
+                                             _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (dv, zero), kv), 8));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + x), _mm_packus_epi16 (low, high));
+        }
+#endif
+        for (; x < n; ++x)
+            dst[x] = (juce::uint8) juce::jmin (255, ((e * src[x]) >> 8) + ((k * dst[x]) >> 8));
+    }
+
+    /** `count` pixels of an opaque RGB image drawn at `opacity` over an RGB row, from the
+        start of the image's span, as the framework draws them: the span's first pixel at the
+        opacity's alpha byte plus one, the others at the level of a covered run, a plain copy
+        from 254 on. */
+    void drawOpaqueSpan (juce::uint8* dst, const juce::uint8* src, int count, float opacity) noexcept
+    {
+        if (count <= 0)
+            return;
+        const int alpha = juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)).getAlpha();
+        blendOpaqueRow (dst, src, 3, alpha + 1);
+
+        const int level = (255 * (alpha + 1)) >> 8;
+        const auto rest = (size_t) (count - 1) * 3;
+        if (level >= 0xfe)
+            std::memcpy (dst + 3, src + 3, rest);
+        else
+            blendOpaqueRow (dst + 3, src + 3, rest, level);
+    }
+
+    /** A premultiplied layer over dst, byte by byte, as the framework's PixelRGB::blend of a
+        premultiplied pixel: c + (d (256 - a) >> 8), at most 255. */
+    void overRow (juce::uint8* dst, const juce::uint8* colour, const juce::uint8* alpha, size_t n) noexcept
+    {
+        size_t x = 0;
+#if QUIB_BACKDROP_SSE2
+        const auto zero = _mm_setzero_si128(), full = _mm_set1_epi16 (256);
+        for (; x + 16 <= n; x += 16)
+        {
+            const auto cv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colour + x));
+            const auto av = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (alpha + x));
+            const auto dv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dst + x));
+            const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (cv, zero),
+                                            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (dv, zero),
+                                                                             _mm_sub_epi16 (full, _mm_unpacklo_epi8 (av, zero))), 8));
+            const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (cv, zero),
+                                             _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (dv, zero),
+                                                                              _mm_sub_epi16 (full, _mm_unpackhi_epi8 (av, zero))), 8));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + x), _mm_packus_epi16 (low, high));
+        }
+#endif
+        for (; x < n; ++x)
+            dst[x] = (juce::uint8) juce::jmin (255, colour[x] + ((dst[x] * (256 - alpha[x])) >> 8));
+    }
+
+    /** Writes `count` pixels of one colour's premultiplied channels into an RGB row. */
+    void fillPremultipliedRow (juce::uint8* row, int count, juce::Colour colour) noexcept
+    {
+        const auto p = colour.getPixelARGB();
+        for (int x = 0; x < count; ++x)
+            reinterpret_cast<juce::PixelRGB*> (row + 3 * x)->setARGB (255, p.getRed(), p.getGreen(), p.getBlue());
     }
 }
 
@@ -94,6 +171,7 @@ void EditorBackdrop::clearCache()
     scaledBase = scaledMewlark = scaledTorvex = frameLayer = staticLayer = juce::Image();
     plainFill = framedFill = framedBase = framedMewlark = framedTorvex = juce::Image();
     staticMix = -1.0f;
+    gameFrame = frameColours = frameAlphas = juce::Image();
     mewlarkGhosts.clear();
     torvexGhosts.clear();
 }
@@ -283,12 +361,9 @@ void EditorBackdrop::drawLayer (juce::Graphics& g, const juce::Image& layer, flo
     g.setOpacity (1.0f);
 }
 
-void EditorBackdrop::drawGhost (juce::Graphics& g, std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
-                                juce::Point<int> origin, int width, int height, float opacity)
+const juce::Image& EditorBackdrop::getGhost (std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
+                                            int width, int height)
 {
-    if (opacity <= 0.0001f || ! source.isValid())
-        return;
-
     // The background scaled over the grown area once per t; each frame then only moves it.
     auto& ghost = ghosts[t];
     if (! ghost.isValid())
@@ -299,7 +374,16 @@ void EditorBackdrop::drawGhost (juce::Graphics& g, std::map<int, juce::Image>& g
         juce::Graphics gg (ghost);
         drawImageCover (gg, source, { 0, 0, gw, gh }, 1.0f);
     }
+    return ghost;
+}
 
+void EditorBackdrop::drawGhost (juce::Graphics& g, std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
+                                juce::Point<int> origin, int width, int height, float opacity)
+{
+    if (opacity <= 0.0001f || ! source.isValid())
+        return;
+
+    const auto& ghost = getGhost (ghosts, source, t, width, height);
     g.setOpacity (juce::jmin (1.0f, opacity));
     if (juce::approximatelyEqual (cacheScale, 1.0f))
         g.drawImageAt (ghost, origin.x, origin.y);
@@ -331,28 +415,36 @@ void EditorBackdrop::paint (juce::Graphics& g, int width, int height, const Back
 
     const bool game = state.gameVisuals();
     const float alt = game ? juce::jlimit (0.0f, 1.0f, state.altBackgroundMix) : 0.0f;
-    drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, alt, ! game));
     if (! game)
     {
+        drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, alt, true));
         mewlarkGhosts.clear();
         torvexGhosts.clear();
+        gameFrame = juce::Image();
         return;
     }
 
-    if (state.mewlark)
-        paintGlitch (g, width, height, state);
-
-    drawLayer (g, getFrameLayer (width, height));
+    if (state.mewlark && canComposeGameFrame())
+    {
+        drawLayer (g, composeGameFrame (width, height, state));
+    }
+    else
+    {
+        drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, alt, false));
+        if (state.mewlark)
+            paintGlitch (g, width, height, state);
+        drawLayer (g, getFrameLayer (width, height));
+    }
 
     if (state.mewlark)
         paintBeacon (g, width, height, state);
 }
 
-void EditorBackdrop::paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state)
+EditorBackdrop::GlitchPlan EditorBackdrop::planGlitch (int width, int height, const BackdropState& state)
 {
+    GlitchPlan plan;
     const auto& glitch = state.glitch;
     const int n = glitch.bursts;
-    const float alt = state.altBackgroundMix;
     const float m = state.exitTransitionActive
                       ? 1.0f - juce::jlimit (0.0f, 1.0f, (float) state.exitTransitionTicks / 120.0f)
                       : 1.0f;
@@ -360,56 +452,204 @@ void EditorBackdrop::paintGlitch (juce::Graphics& g, int width, int height, cons
     const float q = std::sin (0.79f * glitch.phase) * (glitch.boosted ? 1.0f : 0.45f);
 
     // Ghost: the backgrounds again, slightly larger and off centre.
-    const int t = juce::roundToInt ((0.65f * std::abs (q) + 0.35f) * (7.0f * l + 2.0f));
-    if (t > 0)
-    {
-        const juce::Point<int> origin (juce::roundToInt (5.0f * q * l) - t,
-                                       juce::roundToInt (2.5f * std::cos (0.53f * glitch.phase) * l) - t);
-        const float opacity = 0.085f * l + 0.055f;
-        drawGhost (g, mewlarkGhosts, mewlarkBackground, t, origin, width, height, (1.0f - alt) * opacity);
-        drawGhost (g, torvexGhosts, torvexBackground, t, origin, width, height, opacity * alt);
-    }
+    plan.t = juce::roundToInt ((0.65f * std::abs (q) + 0.35f) * (7.0f * l + 2.0f));
+    plan.ghostOrigin = { juce::roundToInt (5.0f * q * l) - plan.t,
+                         juce::roundToInt (2.5f * std::cos (0.53f * glitch.phase) * l) - plan.t };
+    plan.ghostOpacity = 0.085f * l + 0.055f;
 
     // Slices: strips of the background shifted sideways.
     if (n > 0)
     {
         const int phaseStep = juce::roundToInt (29.0f * glitch.phase);
-        for (int i = 0; i <= n % 5 + 3; ++i)
+        plan.numSlices = n % 5 + 4;
+        for (int i = 0; i < plan.numSlices; ++i)
         {
-            const int y = positiveModulo (73 * i + 43 * n + phaseStep, juce::jmax (height, 1));
-            const int h = (n + 2 * i) % 13 + 3;
             const int magnitude = (5 * n + 11 * i) % 24 + 5;
-            const int shift = i % 2 == 0 ? -magnitude : magnitude;
-
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (0, y, width, h);
-            drawScaledAt (g, scaledMewlark, mewlarkBackground, shift, 0.68f * m * (1.0f - alt));
-            drawScaledAt (g, scaledTorvex, torvexBackground, shift, 0.68f * m * alt);
+            plan.slices[i] = { positiveModulo (73 * i + 43 * n + phaseStep, juce::jmax (height, 1)), (n + 2 * i) % 13 + 3,
+                               i % 2 == 0 ? -magnitude : magnitude };
         }
     }
+    plan.sliceOpacity = 0.68f * m;
 
     // Tint, by the spark amount.
     const float u = (0.15f + (glitch.boosted ? 0.045f : 0.0f)) * m + (glitch.flash > 0 || glitch.hueJumps > 0 ? 0.13f : 0.0f);
     const float a = juce::jlimit (0.0f, 2.0f, state.sparkAmount);
     const float saturation = juce::jlimit (0.0f, 1.0f, a <= 1.0f ? 0.47f * a + 0.35f : 0.18f * (a - 1.0f) + 0.82f);
-    auto wash = hsv (glitch.hue, saturation, 1.0f, juce::roundToInt (255.0f * juce::jlimit (0.0f, 0.34f, u)));
+    plan.wash = hsv (glitch.hue, saturation, 1.0f, juce::roundToInt (255.0f * juce::jlimit (0.0f, 0.34f, u)));
 
     // The white flash goes over the tint: one fill of the two colours composed.
     if (glitch.flash > 0)
-        wash = wash.overlaidWith (juce::Colours::white.withAlpha ((0.055f * (glitch.flash % 2 != 0 ? 1.0f : 0.5f) + 0.035f) * m));
-
-    g.setColour (wash);
-    g.fillRect (0, 0, width, height);
+        plan.wash = plan.wash.overlaidWith (juce::Colours::white.withAlpha ((0.055f * (glitch.flash % 2 != 0 ? 1.0f : 0.5f) + 0.035f) * m));
 
     // Bars.
     if (n > 0)
     {
-        for (int i = 0; i <= n % 4 + 2; ++i)
-        {
-            g.setColour (hsv (wrapHue (glitch.hue + 0.22f + 0.13f * (float) i), 0.95f, 1.0f, 43));
-            g.fillRect (0, positiveModulo (71 * i + 37 * n, juce::jmax (height, 1)), width, (n + i) % 7 + 2);
-        }
+        plan.numBars = n % 4 + 3;
+        for (int i = 0; i < plan.numBars; ++i)
+            plan.bars[i] = { positiveModulo (71 * i + 37 * n, juce::jmax (height, 1)), (n + i) % 7 + 2,
+                             hsv (wrapHue (glitch.hue + 0.22f + 0.13f * (float) i), 0.95f, 1.0f, 43) };
     }
+
+    juce::ignoreUnused (width);
+    return plan;
+}
+
+void EditorBackdrop::paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state)
+{
+    const auto plan = planGlitch (width, height, state);
+    const float alt = state.altBackgroundMix;
+
+    if (plan.t > 0)
+    {
+        drawGhost (g, mewlarkGhosts, mewlarkBackground, plan.t, plan.ghostOrigin, width, height, (1.0f - alt) * plan.ghostOpacity);
+        drawGhost (g, torvexGhosts, torvexBackground, plan.t, plan.ghostOrigin, width, height, plan.ghostOpacity * alt);
+    }
+
+    for (int i = 0; i < plan.numSlices; ++i)
+    {
+        const auto& slice = plan.slices[i];
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (0, slice.y, width, slice.height);
+        drawScaledAt (g, scaledMewlark, mewlarkBackground, slice.shift, plan.sliceOpacity * (1.0f - alt));
+        drawScaledAt (g, scaledTorvex, torvexBackground, slice.shift, plan.sliceOpacity * alt);
+    }
+
+    g.setColour (plan.wash);
+    g.fillRect (0, 0, width, height);
+
+    for (int i = 0; i < plan.numBars; ++i)
+    {
+        g.setColour (plan.bars[i].colour);
+        g.fillRect (0, plan.bars[i].y, width, plan.bars[i].height);
+    }
+}
+
+bool EditorBackdrop::canComposeGameFrame() const noexcept
+{
+    // Whole-number scales keep every layer on the physical pixel grid, as the framework draws it.
+    return composesGameFrameInOnePass && cacheScale >= 1.0f
+        && juce::approximatelyEqual (cacheScale, (float) juce::roundToInt (cacheScale));
+}
+
+const juce::Image& EditorBackdrop::composeGameFrame (int width, int height, const BackdropState& state)
+{
+    const int s = juce::roundToInt (cacheScale);
+    const float alt = juce::jlimit (0.0f, 1.0f, state.altBackgroundMix);
+    const auto& base = getStaticLayer (width, height, state.orbPositionMix, alt, false);
+    const int pw = base.getWidth(), ph = base.getHeight();
+    const auto rowBytes = (size_t) pw * 3;
+
+    if (! gameFrame.isValid())
+        gameFrame = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+
+    // The vignette and frames split once per size into their premultiplied colours and their
+    // alpha in every channel's byte, so that they go over the frame byte by byte.
+    if (! frameColours.isValid())
+    {
+        const auto& frames = getFrameLayer (width, height);
+        frameColours = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+        frameAlphas = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData in (frames, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData colours (frameColours, juce::Image::BitmapData::writeOnly);
+        const juce::Image::BitmapData alphas (frameAlphas, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+            {
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (x, y));
+                const auto a = p->getAlpha();
+                reinterpret_cast<juce::PixelRGB*> (colours.getPixelPointer (x, y))->setARGB (255, p->getRed(), p->getGreen(), p->getBlue());
+                reinterpret_cast<juce::PixelRGB*> (alphas.getPixelPointer (x, y))->setARGB (255, a, a, a);
+            }
+    }
+
+    const auto plan = planGlitch (width, height, state);
+
+    // The solid fills' rows: the tint's, then each bar's.
+    fillColours.resize (rowBytes * (size_t) (1 + plan.numBars));
+    fillAlphas.resize (fillColours.size());
+    for (int i = 0; i <= plan.numBars; ++i)
+    {
+        const auto colour = i == 0 ? plan.wash : plan.bars[i - 1].colour;
+        fillPremultipliedRow (fillColours.data() + (size_t) i * rowBytes, pw, colour);
+        std::memset (fillAlphas.data() + (size_t) i * rowBytes, colour.getPixelARGB().getAlpha(), rowBytes);
+    }
+
+    // The layers that paintGlitch draws, each with its level, where it is drawn at all.
+    struct Ghost { const juce::Image* image; float opacity; };
+    Ghost ghosts[2] {};
+    int numGhosts = 0;
+    if (plan.t > 0)
+    {
+        const float opacities[] { (1.0f - alt) * plan.ghostOpacity, plan.ghostOpacity * alt };
+        juce::Image* sources[] { &mewlarkBackground, &torvexBackground };
+        std::map<int, juce::Image>* caches[] { &mewlarkGhosts, &torvexGhosts };
+        for (int i = 0; i < 2; ++i)
+            if (opacities[i] > 0.0001f && sources[i]->isValid())
+                ghosts[numGhosts++] = { &getGhost (*caches[i], *sources[i], plan.t, width, height), juce::jmin (1.0f, opacities[i]) };
+    }
+
+    struct Strip { const juce::Image* image; float opacity; };
+    Strip strips[2] {};
+    int numStrips = 0;
+    if (plan.numSlices > 0)
+    {
+        const float opacities[] { plan.sliceOpacity * (1.0f - alt), plan.sliceOpacity * alt };
+        juce::Image* sources[] { &mewlarkBackground, &torvexBackground };
+        juce::Image* caches[] { &scaledMewlark, &scaledTorvex };
+        for (int i = 0; i < 2; ++i)
+            if (opacities[i] > 0.0001f && sources[i]->isValid())
+                strips[numStrips++] = { &scaled (*caches[i], *sources[i]), opacities[i] };
+    }
+
+    const juce::Image::BitmapData out (gameFrame, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData in (base, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData colours (frameColours, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData alphas (frameAlphas, juce::Image::BitmapData::readOnly);
+    std::optional<juce::Image::BitmapData> ghostData[2], stripData[2];
+    for (int i = 0; i < numGhosts; ++i)
+        ghostData[i].emplace (*ghosts[i].image, juce::Image::BitmapData::readOnly);
+    for (int i = 0; i < numStrips; ++i)
+        stripData[i].emplace (*strips[i].image, juce::Image::BitmapData::readOnly);
+    jassert (out.pixelStride == 3 && in.pixelStride == 3);
+
+    const auto origin = plan.ghostOrigin * s;
+    for (int y = 0; y < ph; ++y)
+    {
+        auto* row = out.getLinePointer (y);
+        std::memcpy (row, in.getLinePointer (y), rowBytes);
+
+        for (int i = 0; i < numGhosts; ++i)
+        {
+            const auto& data = *ghostData[i];
+            const int gy = y - origin.y;
+            const int x0 = juce::jmax (0, origin.x), x1 = juce::jmin (pw, origin.x + data.width);
+            if (gy >= 0 && gy < data.height)
+                drawOpaqueSpan (row + 3 * x0, data.getPixelPointer (x0 - origin.x, gy), x1 - x0, ghosts[i].opacity);
+        }
+
+        for (int k = 0; k < plan.numSlices; ++k)
+        {
+            const auto& slice = plan.slices[k];
+            if (y < slice.y * s || y >= juce::jmin (height, slice.y + slice.height) * s)
+                continue;
+            const int shift = slice.shift * s;
+            const int x0 = juce::jmax (0, shift), x1 = juce::jmin (pw, shift + pw);
+            for (int i = 0; i < numStrips; ++i)
+                drawOpaqueSpan (row + 3 * x0, stripData[i]->getPixelPointer (x0 - shift, y), x1 - x0, strips[i].opacity);
+        }
+
+        overRow (row, fillColours.data(), fillAlphas.data(), rowBytes);
+        for (int i = 0; i < plan.numBars; ++i)
+        {
+            const auto& bar = plan.bars[i];
+            if (y >= bar.y * s && y < juce::jmin (height, bar.y + bar.height) * s)
+                overRow (row, fillColours.data() + (size_t) (i + 1) * rowBytes, fillAlphas.data() + (size_t) (i + 1) * rowBytes, rowBytes);
+        }
+
+        overRow (row, colours.getLinePointer (y), alphas.getLinePointer (y), rowBytes);
+    }
+
+    return gameFrame;
 }
 
 void EditorBackdrop::paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state)

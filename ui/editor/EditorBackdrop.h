@@ -96,8 +96,41 @@ private:
     void drawGhost (juce::Graphics& g, std::map<int, juce::Image>& ghosts, const juce::Image& source, int t,
                     juce::Point<int> origin, int width, int height, float opacity);
 
+    /** The glitch layer of one frame worked out: what paintGlitch draws, in its order. */
+    struct GlitchPlan
+    {
+        struct Strip { int y, height, shift; };
+        struct Bar { int y, height; juce::Colour colour; };
+
+        int t = 0;                            // the ghost's growth; no ghost when 0
+        juce::Point<int> ghostOrigin;
+        float ghostOpacity = 0.0f;
+        Strip slices[8] {};
+        int numSlices = 0;
+        float sliceOpacity = 0.0f;
+        juce::Colour wash;
+        Bar bars[7] {};
+        int numBars = 0;
+    };
+
+    static GlitchPlan planGlitch (int width, int height, const BackdropState& state);
+    /** The background scaled over the window grown by t pixels on every side, cached per t. */
+    const juce::Image& getGhost (std::map<int, juce::Image>& ghosts, const juce::Image& source, int t, int width, int height);
     void paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state);
     static void paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state);
+
+    // The game's frame below the beacon in one pass over the pixels, at a whole-number
+    // physical scale: the static layer, the glitch layer and the vignette and frames, each
+    // blended with the framework's own arithmetic, so the picture is the layered one.
+    juce::Image gameFrame;                      // opaque, the frame's result
+    juce::Image frameColours, frameAlphas;      // the vignette and frames split: premultiplied colour, alpha in every byte
+    std::vector<juce::uint8> fillColours, fillAlphas; // rows of the solid fills: the tint, then each bar
+    bool composesGameFrameInOnePass = true;     // false: the layered drawing (for the tests' comparison)
+
+    bool canComposeGameFrame() const noexcept;
+    const juce::Image& composeGameFrame (int width, int height, const BackdropState& state);
+
+    friend struct EditorBackdropTestAccess;
 };
 
 /** The fill under everything. */
