@@ -3,6 +3,7 @@
 // flash and the exit transition.
 #include "EditorGameTestSupport.h"
 #include "EngineTestSupport.h"
+#include "KnobTestSupport.h"
 #include "UiTestSupport.h"
 
 #include <cmath>
@@ -244,14 +245,86 @@ TEST (GameFrame, AlternateBackgroundAndCooldowns)
 
 TEST (GameFrame, KeepsTheAboutPanelAboveTheGlitch)
 {
+    // The order is put right once; frames after that reorder nothing (a reorder repaints and
+    // tells the children, which on every tick kept the message thread from its input).
+    struct Reorders : juce::ComponentListener
+    {
+        void componentChildrenChanged (juce::Component&) override { ++count; }
+        int count = 0;
+    } reorders;
+
     Game game;
-    game.e().showAboutOverlay();
-    G::updateTorvexFrame (game.e());
     auto& editor = game.e();
-    EXPECT_GT (editor.getIndexOfChildComponent (&A::aboutOverlay (editor)),
-               editor.getIndexOfChildComponent (&A::torvexOverlay (editor)));
-    EXPECT_GT (editor.getIndexOfChildComponent (&A::torvexOverlay (editor)),
-               editor.getIndexOfChildComponent (&A::sparkOverlay (editor)));
+    editor.addComponentListener (&reorders);
+    int top = editor.getNumChildComponents() - 1; // the topmost place below the tooltip window
+    while (top > 0 && editor.getChildComponent (top)->isAlwaysOnTop())
+        --top;
+    for (const bool aboutUp : { true, false })
+    {
+        SCOPED_TRACE (aboutUp ? "About up" : "About away");
+        if (aboutUp)
+            editor.showAboutOverlay();
+        else
+            A::aboutOverlay (editor).setVisible (false);
+        G::updateTorvexFrame (editor);
+        if (aboutUp)
+        {
+            EXPECT_EQ (editor.getIndexOfChildComponent (&A::aboutOverlay (editor)), top);
+        }
+        EXPECT_EQ (editor.getIndexOfChildComponent (&A::torvexOverlay (editor)), aboutUp ? top - 1 : top);
+        EXPECT_GT (editor.getIndexOfChildComponent (&A::torvexOverlay (editor)),
+                   editor.getIndexOfChildComponent (&A::sparkOverlay (editor)));
+
+        reorders.count = 0;
+        for (int i = 0; i < 3; ++i)
+            G::updateTorvexFrame (editor);
+        EXPECT_EQ (reorders.count, 0);
+    }
+    editor.removeComponentListener (&reorders);
+}
+
+TEST (GameFrame, CachedPicturesPaintTheLayeredFrame)
+{
+    // A whole game frame through the one-pass backdrop and the knobs' cached heads against the
+    // same frame drawn layer by layer, directly: at most 4 of 255 apart in any channel (the
+    // heads composed over transparency round apart from their layers drawn in place over the
+    // backdrop; the backdrop agrees to the byte). The second frame changes a value, a colour and the glitch
+    // after the caches have been drawn from, so a picture kept too long would show.
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        EditorFixture f (TestEdition::torvex, percent);
+        G::stopTimer (f.e());
+        auto& editor = f.e();
+        const auto useCaches = [&] (bool on)
+        {
+            EditorBackdropTestAccess::composeInOnePass (A::backdrop (editor), on);
+            for (int k = 0; k < 60; ++k)
+                KnobLookTestAccess::cacheHead (A::knob (editor, k), on);
+        };
+
+        A::setGlitch (editor, 0.62f, 17.0f, 0.8f, 7, 3, 2, true);
+        A::altBackgroundMix (editor) = 0.5f;
+        G::addKnobFlash (editor, { &A::knob (editor, 0) }, 1);
+        G::updateKnobHitFlashes (editor);
+        const auto cached = UiTest::paintToImage (editor);
+        useCaches (false);
+        EXPECT_LE (UiTest::largestDifference (cached, UiTest::paintToImage (editor)), 4) << "the first frame";
+
+        useCaches (true);
+        UiTest::paintToImage (editor);
+        KnobTest::setFromHost (*f.processor, "endPitch", -30.0f);
+        A::knob (editor, 1).setOutlineColour (juce::Colour (0xff40ff40u));
+        A::setGlitch (editor, 0.2f, 3.0f, 0.5f, 4, 0, 0, false);
+        A::altBackgroundMix (editor) = 0.2f;
+        const auto next = UiTest::paintToImage (editor);
+        useCaches (false);
+        const auto layered = UiTest::paintToImage (editor);
+        EXPECT_LE (UiTest::largestDifference (next, layered), 4) << "the next frame";
+        EXPECT_GT (UiTest::largestDifference (cached, layered), 4) << "the next frame shows its changes";
+        if (percent == 200)
+            UiTest::writeToGallery (next, "game-frame-cached-200");
+    }
 }
 
 TEST (GameFrame, EntryFlashWaitsForTheEnteringClip)

@@ -135,11 +135,30 @@ void QuiboltAudioProcessorEditor::updateTorvexFrame()
     // 4.13, 4.14 Hand the frame to the overlay, keep the About panel above it, repaint.
     torvexOverlay.setGlitch (true, glitchHue, glitchIntensity, glitchBurstTicks, glitchFlashTicks, glitchHueJumps,
                              glitchPhase);
-    torvexOverlay.toFront (false);
-    if (aboutOverlay.isVisible())
-        keepAboutOverlayInFront();
+    keepGameOverlayInFront();
 
     repaint();
+}
+
+void QuiboltAudioProcessorEditor::keepGameOverlayInFront()
+{
+    // The game overlay above everything but the About panel, which stays above it. Each tick
+    // reorders only when that order is wrong: a reorder repaints and tells the children.
+    int top = getNumChildComponents() - 1;
+    while (top > 0 && getChildComponent (top)->isAlwaysOnTop())
+        --top;
+
+    const bool aboutUp = aboutOverlay.isVisible();
+    if (getIndexOfChildComponent (&torvexOverlay) != (aboutUp ? top - 1 : top)
+        || (aboutUp && getIndexOfChildComponent (&aboutOverlay) != top))
+    {
+        torvexOverlay.toFront (false);
+        if (aboutUp)
+            aboutOverlay.toFront (false);
+    }
+
+    if (aboutUp)
+        keepAboutOverlayInFront();
 }
 
 void QuiboltAudioProcessorEditor::finishTorvexTransition()

@@ -350,6 +350,8 @@ private:
     /** In the standalone program, its window moved into the screen's work area. */
     void keepStandaloneWindowOnScreen();
     void updateMicromodPage();
+    /** The game overlay above every control, below the About panel when that is up. */
+    void keepGameOverlayInFront();
     /** The About panel above the other overlays, with the keyboard focus. */
     void keepAboutOverlayInFront();
     void layoutOrb();
