@@ -245,7 +245,7 @@ TEST (AuditionEffects, DualityFollowsTheMouseSide)
         setParameter (*f.processor, "torvexSparkAmount", 2.0f);
         setParameter (*f.processor, "torvexSparkDuality", c.duality ? 1.0f : 0.0f);
         juce::Desktop::setMousePosition (f.e().localPointToGlobal (juce::Point<int> (juce::roundToInt (c.mouseX * 705.0f), 300)));
-        ASSERT_TRUE (UiTest::pumpUntil ([&f, &c] { return (f.e().getMouseXYRelative().x < 352) == (c.mouseX < 0.5f); }));
+        ASSERT_TRUE (f.pumpUntil ([&f, &c] { return (f.e().getMouseXYRelative().x < 352) == (c.mouseX < 0.5f); }));
 
         A::sparkOverlay (f.e()).setRandomSeed (17);
         G::auditionRandom (f.e()).setSeed (seed);

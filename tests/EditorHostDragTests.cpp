@@ -29,7 +29,7 @@ namespace
 
         ~DragFixture()
         {
-            MenuTest::closeAlertWindows();
+            MenuTest::closeAlertWindows ([this] { f.drain (1); });
             exportsFolder().deleteRecursively();
         }
 
@@ -41,7 +41,7 @@ namespace
 
         bool waitForTheRender()
         {
-            return UiTest::pumpUntil ([this] { return ! A::dragRenderInProgress (f.e()) && ! f.processor->isExportBusy(); }, 60000);
+            return f.pumpUntil ([this] { return ! A::dragRenderInProgress (f.e()) && ! f.processor->isExportBusy(); }, 60000);
         }
 
         int filesWritten() const
@@ -149,7 +149,7 @@ TEST (HostDrag, AFailedRenderShowsOneBoxAndEmptiesTheCache)
     setParameter (*d.f.processor, "endPitch", -20.0f);
     d.hover();
     ASSERT_TRUE (d.waitForTheRender());
-    MenuTest::drain();
+    d.f.drain();
 
     const auto boxes = MenuTest::alertWindows();
     ASSERT_EQ (boxes.size(), 1u);
@@ -158,7 +158,7 @@ TEST (HostDrag, AFailedRenderShowsOneBoxAndEmptiesTheCache)
     EXPECT_EQ (A::cachedDragFile (d.f.e()), juce::File());
     EXPECT_EQ (A::cachedDragKey (d.f.e()), 0u);
     EXPECT_FALSE (A::dragPending (d.f.e()));
-    MenuTest::closeAlertWindows();
+    MenuTest::closeAlertWindows ([&d] { d.f.drain (1); });
     exportsFolder().deleteFile();
 
     // The next hover tries again.
@@ -179,7 +179,7 @@ TEST (HostDrag, ABusyProcessorIsLeftAlone)
     EXPECT_FALSE (A::dragRenderInProgress (d.f.e()));
     EXPECT_FALSE (A::beginHostDrag (d.f.e()));
     EXPECT_TRUE (A::dragPending (d.f.e())) << "the drag waits for a file";
-    ASSERT_TRUE (UiTest::pumpUntil ([&] { return otherDone; }, 60000));
+    ASSERT_TRUE (d.f.pumpUntil ([&] { return otherDone; }, 60000));
     EXPECT_EQ (A::cachedDragFile (d.f.e()), juce::File());
 
     d.hover();

@@ -48,14 +48,15 @@ namespace
     {
         RealDrag()
             : f (TestEdition::mewlark),
-              window (f.e(), { 10, 10 })
+              window (f.e(), { 10, 10 }),
+              held (f.e())
         {
             exportsFolder().deleteRecursively();
             f.processor->prepareToPlay (48000.0, 512);
             setParameter (*f.processor, "dropTime", 0.3f);
 
             // Mapped and laid out before anything is measured.
-            UiTest::pumpUntil ([this] { return f.e().isShowing() && f.e().getPeer() != nullptr; });
+            f.pumpUntil ([this] { return f.e().isShowing() && f.e().getPeer() != nullptr; });
             settle (100);
 
             auto& button = A::dragButton (f.e());
@@ -81,6 +82,7 @@ namespace
 
         void step()
         {
+            held.hold();
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
             if (target != nullptr)
@@ -93,6 +95,7 @@ namespace
         {
             return UiTest::pumpUntil ([&]
             {
+                held.hold();
                 target->pump();
                 return done();
             }, timeoutMs);
@@ -186,6 +189,7 @@ namespace
 
         EditorFixture f;
         UiTest::ScopedDesktopWindow window;
+        EditorTest::HeldTimer held; // every step and wait holds it again
         X11Test::Pointer pointer;
         std::unique_ptr<X11Test::DropTarget> target;
         juce::Point<int> press;

@@ -143,7 +143,7 @@ namespace
         ~HoverFixture()
         {
             juce::PopupMenu::dismissAllActiveMenus();
-            MenuTest::drain();
+            f.drain();
             for (auto* file : { &a, &b, &broken })
                 file->deleteFile();
         }
@@ -168,7 +168,7 @@ namespace
         void open()
         {
             A::showDisplayMenu (f.e());
-            ASSERT_TRUE (UiTest::pumpUntil ([] { return ! menuWindows().empty(); }));
+            ASSERT_TRUE (f.pumpUntil ([] { return ! menuWindows().empty(); }));
         }
 
         void expectOpeningState (const char* when)
@@ -222,7 +222,7 @@ TEST (HoverAudition, HoveringPlaysAndDismissingPutsEverythingBack)
         EXPECT_EQ (h.hover ("Hover Test A"), std::make_pair (false, false));
 
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (UiTest::pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
+        ASSERT_TRUE (h.f.pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
         stops += ProcessorTestAccess::takeStopRequest (*h.f.processor) ? 1 : 0;
         previews += ProcessorTestAccess::takePreviewRequest (*h.f.processor) ? 1 : 0;
         EXPECT_EQ (previews, 3);
@@ -300,7 +300,7 @@ TEST (HoverAudition, AFailingPresetThenAClickOnAnother)
         ASSERT_NE (b, nullptr);
         ASSERT_NE (b->getParentComponent(), nullptr) << "the item's sub-menu is open";
         b->triggerMenuItem();
-        ASSERT_TRUE (UiTest::pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
+        ASSERT_TRUE (h.f.pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
 
         EXPECT_FLOAT_EQ (h.f.value ("endPitch"), -24.0f);
         EXPECT_FLOAT_EQ (h.f.value ("releaseTime"), 1.5f);

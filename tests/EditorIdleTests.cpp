@@ -32,6 +32,19 @@ namespace
         }
     };
 
+    /** `count` ticks of the editor's timer, run here with the real timer held, each followed by
+        the messages it posted: what the window would ask for over that time however many real
+        ticks a loaded machine would fit in. */
+    void runTicks (QuiboltAudioProcessorEditor& editor, int count)
+    {
+        const EditorTest::HeldTimer held (editor);
+        for (int i = 0; i < count; ++i)
+        {
+            EditorTestAccess::tick (editor);
+            EditorTest::drain (editor, 1);
+        }
+    }
+
     /** Every modulation source's depth 0 (Mewlark's own sound aims two LFOs at Pitch). */
     void silenceModulation (QuiboltAudioProcessor& p)
     {
@@ -60,16 +73,15 @@ TEST (EditorIdle, NothingRepaintsForASecondOfTicks)
         ASSERT_TRUE (editor.isShowing());
         paintFirstFrame (editor);
 
-        const auto start = juce::Time::getMillisecondCounter();
-        UiTest::pumpUntil ([] { return false; }, 1000);
-        const auto ticks = (juce::Time::getMillisecondCounter() - start) / (juce::uint32) EditorTestAccess::timerInterval (editor);
+        const int ticks = 1000 / EditorTestAccess::timerInterval (editor); // a second's worth
+        runTicks (editor, ticks);
 
         std::string asked;
         for (const auto& area : editor.repaints())
             asked += area.toString().toStdString() + "; ";
         EXPECT_TRUE (editor.repaints().empty()) << (edition == TestEdition::quibolt ? "Quibolt" : "Mewlark") << ", "
                                                 << ticks << " ticks, repaints asked for: " << asked;
-        EXPECT_GE (ticks, 9u);
+        EXPECT_GE (ticks, 10);
     }
 }
 
@@ -84,7 +96,7 @@ TEST (EditorIdle, AnLfoOnPitchRepaintsOnlyThePitchDials)
     RecordingEditor editor (processor);
     paintFirstFrame (editor);
 
-    UiTest::pumpUntil ([] { return false; }, 500);
+    runTicks (editor, 30); // half a second's worth
 
     const auto dial = [&editor] (int k)
     {

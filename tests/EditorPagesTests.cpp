@@ -282,11 +282,11 @@ TEST (EditorPageMenu, ClosingTheEditorWithTheMenuOpenEndsTheMenuQuietly)
         f.editor->setVisible (true);
 
         // A menu stays open only while the program has the focus, as it has when a user clicks.
-        UiTest::pumpUntil ([] { return false; }, 50);
+        EditorTest::pumpUntil (*f.editor, [] { return false; }, 50);
         f.editor->toFront (true);
-        ASSERT_TRUE (UiTest::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000)) << "no focus";
+        ASSERT_TRUE (EditorTest::pumpUntil (*f.editor, [] { return juce::Process::isForegroundProcess(); }, 2000)) << "no focus";
         f.editor->showPageNavigationMenu();
-        UiTest::pumpUntil ([] { return false; }, 150);
+        EditorTest::pumpUntil (*f.editor, [] { return false; }, 150);
         ASSERT_GT (juce::Component::getNumCurrentlyModalComponents(), 0) << "the menu did not open";
 
         // The editor goes while its menu is open: the menu closes with it, and its late

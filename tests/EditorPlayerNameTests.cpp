@@ -140,16 +140,16 @@ TEST (PlayerName, Dialog)
         EXPECT_EQ (field->getText(), c.unlockMode ? juce::String() : juce::String ("Old"));
         EXPECT_FALSE (field->getPasswordCharacter() != 0);
         // The field has the keyboard focus, so typing goes into it.
-        EXPECT_TRUE (UiTest::pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
+        EXPECT_TRUE (g.pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
 
         // A second click while the dialog is open opens nothing more.
         A::scoreButton (g.e()).triggerClick();
-        UiTest::pumpUntil ([] { return false; }, 30);
+        g.pumpUntil ([] { return false; }, 30);
         ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
 
         field->setText (juce::String::fromUTF8 (c.typed));
         endDialog (*dialog, firstButton, c.ending);
-        ASSERT_TRUE (UiTest::pumpUntil ([&g] { return dialogClosed (g.e()); }));
+        ASSERT_TRUE (g.pumpUntil ([&g] { return dialogClosed (g.e()); }));
 
         auto& state = stateOf (*g.processor);
         EXPECT_EQ (A::playerName (g.e()), c.expectedName);
@@ -174,7 +174,7 @@ TEST (PlayerName, Dialog)
 
         // The completion ran once: nothing arrives later to write the name again.
         A::playerName (g.e()) = "Later";
-        UiTest::pumpUntil ([] { return false; }, 100);
+        g.pumpUntil ([] { return false; }, 100);
         EXPECT_EQ (A::playerName (g.e()), juce::String ("Later"));
     }
 }
@@ -209,8 +209,8 @@ TEST (PlayerName, TheEditorClosesItsDialogAsCancel)
     // finds no editor and writes nothing.
     EXPECT_EQ (dialog, nullptr);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsWithDialog - 1);
-    UiTest::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
-    UiTest::pumpUntil ([] { return false; }, 50);
+    g.pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+    g.pumpUntil ([] { return false; }, 50);
     EXPECT_EQ (stateOf (*g.processor).getProperty (StateKeys::torvexPlayerName).toString(), juce::String ("Old"));
 }
 
@@ -260,7 +260,7 @@ TEST (PlayerName, APresetSavedByOnePlayerLoadsLockedUntilTheirName)
         ASSERT_NE (buttonNamed (*dialog, "Unlock"), nullptr) << attempt;
         dialog->getTextEditor ("name")->setText (attempt);
         click (*buttonNamed (*dialog, "Unlock"));
-        ASSERT_TRUE (UiTest::pumpUntil ([&g] { return dialogClosed (g.e()); }));
+        ASSERT_TRUE (g.pumpUntil ([&g] { return dialogClosed (g.e()); }));
 
         g.tick();
         EXPECT_EQ (A::scoreButton (g.e()).getButtonText(), juce::String (juce::String (attempt) == "Bob" ? "INCORRECT" : "        "));
@@ -276,7 +276,7 @@ TEST (PlayerName, APresetSavedByOnePlayerLoadsLockedUntilTheirName)
     ASSERT_NE (openDialog(), nullptr);
     EXPECT_NE (buttonNamed (*openDialog(), "Set Name"), nullptr);
     click (*buttonNamed (*openDialog(), "Cancel"));
-    ASSERT_TRUE (UiTest::pumpUntil ([&g] { return dialogClosed (g.e()); }));
+    ASSERT_TRUE (g.pumpUntil ([&g] { return dialogClosed (g.e()); }));
     preset.deleteFile();
 }
 

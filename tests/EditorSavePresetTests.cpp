@@ -44,7 +44,7 @@ namespace
 
         ~SaveFixture()
         {
-            MenuTest::closeAlertWindows();
+            MenuTest::closeAlertWindows ([this] { f.drain (1); });
             for (const auto& file : presets.findChildFiles (juce::File::findFiles, true, "*"))
                 if (! before.contains (file))
                     file.deleteFile();
@@ -56,7 +56,7 @@ namespace
             A::showSavePresetDialog (f.e());
             auto* dialog = A::saveDialog (f.e());
             EXPECT_NE (dialog, nullptr);
-            EXPECT_TRUE (UiTest::pumpUntil ([dialog]
+            EXPECT_TRUE (f.pumpUntil ([dialog]
             {
                 auto* peer = dialog->getPeer();
                 if (peer == nullptr)
@@ -79,8 +79,8 @@ namespace
 
         void waitForTheEnd()
         {
-            EXPECT_TRUE (UiTest::pumpUntil ([this] { return A::saveDialog (f.e()) == nullptr; }));
-            MenuTest::drain();
+            EXPECT_TRUE (f.pumpUntil ([this] { return A::saveDialog (f.e()) == nullptr; }));
+            f.drain();
         }
 
         /** The files written since the fixture began. */
@@ -260,7 +260,7 @@ TEST (SavePresetDialog, ReturnInTheFieldSavesOnce)
     auto& dialog = s.open();
     auto* field = dialog.getTextEditor ("name");
     // The field has the keyboard focus from the start, so typing goes into it.
-    ASSERT_TRUE (UiTest::pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (s.f.pumpUntil ([field] { return field->hasKeyboardFocus (false); }));
     field->setText ("Returned");
 
     // The field reports Return and lets it through to the Save button's shortcut as well.
@@ -323,10 +323,10 @@ TEST (SavePresetDialog, WithoutADocumentsFolderNothingIsWalkedOrWritten)
         EXPECT_EQ (MenuTest::messageOf (*dialog), juce::String ("Name the preset. It will be saved to Documents/Orrimund Audio/Quibolt/Presets."));
         dialog->getTextEditor ("name")->setText ("Nowhere");
         buttonOf (*dialog, "Save")->triggerClick();
-        EXPECT_TRUE (UiTest::pumpUntil ([&] { return A::saveDialog (f.e()) == nullptr; }));
-        MenuTest::drain();
+        EXPECT_TRUE (f.pumpUntil ([&] { return A::saveDialog (f.e()) == nullptr; }));
+        f.drain();
         EXPECT_EQ (SaveFixture::boxes().joinIntoString ("; "), juce::String ("Mewlark Preset: The preset could not be saved."));
-        MenuTest::closeAlertWindows();
+        MenuTest::closeAlertWindows ([&f] { f.drain (1); });
     }
 
     dirs.deleteFile();

@@ -7,6 +7,7 @@
 #include "QuiboltAudioProcessor.h"
 #include "QuiboltAudioProcessorEditor.h"
 #include "StateKeys.h"
+#include "UiTestSupport.h"
 
 #include <memory>
 
@@ -52,9 +53,11 @@ struct EditorTestAccess
     static juce::TextButton& scoreButton (Editor& e) { return e.scoreButton; }
     static bool hasFilterTypeAttachment (const Editor& e) { return e.filterTypeAttachment != nullptr; }
 
-    /** One tick of the editor's timer, and its interval. */
+    /** One tick of the editor's timer, and its interval (0 while stopped). */
     static void tick (Editor& e) { e.timerCallback(); }
     static int timerInterval (const Editor& e) { return e.getTimerInterval(); }
+    static void stopTimer (Editor& e) { e.stopTimer(); }
+    static void startTimer (Editor& e, int intervalMs) { e.startTimer (intervalMs); }
 
     static void syncKnobAltMode (DualModeKnob& knob, const std::atomic<float>* flag) { Editor::syncKnobAltMode (knob, flag); }
     static void pageMenuResult (Editor& e, const std::vector<int>& pages, int result)
@@ -197,6 +200,67 @@ inline juce::ValueTree& stateOf (QuiboltAudioProcessor& processor)
     return processor.getParameterState().state;
 }
 
+namespace EditorTest
+{
+    /** While it lives, the editor's own timer runs no tick: it is stopped now and again on
+        each hold() (the editor starts it again on an edition switch), and started at its last
+        interval when this goes. A test that pumps the message loop with an editor open holds
+        its timer so, and runs the ticks it means (EditorTestAccess::tick): how many real ticks
+        a loaded machine fits into a pump must change nothing that a test checks. */
+    class HeldTimer
+    {
+    public:
+        explicit HeldTimer (QuiboltAudioProcessorEditor& e) : editor (e) { hold(); }
+        ~HeldTimer()
+        {
+            hold();
+            if (interval > 0)
+                EditorTestAccess::startTimer (editor, interval);
+        }
+
+        void hold()
+        {
+            if (const auto running = EditorTestAccess::timerInterval (editor); running > 0)
+            {
+                interval = running;
+                EditorTestAccess::stopTimer (editor);
+            }
+        }
+
+        HeldTimer (const HeldTimer&) = delete;
+        HeldTimer& operator= (const HeldTimer&) = delete;
+
+    private:
+        QuiboltAudioProcessorEditor& editor;
+        int interval = 0;
+    };
+
+    /** UiTest::pumpUntil with the editor's timer held before every message. */
+    template <typename Predicate>
+    bool pumpUntil (QuiboltAudioProcessorEditor& e, Predicate done, int timeoutMs = 2000)
+    {
+        HeldTimer held (e);
+        return UiTest::pumpUntil ([&]
+        {
+            held.hold();
+            return done();
+        }, timeoutMs);
+    }
+
+    /** Lets every message already posted be delivered, with the editor's timer held. */
+    inline void drain (QuiboltAudioProcessorEditor& e, int rounds = 20)
+    {
+        HeldTimer held (e);
+        for (int i = 0; i < rounds; ++i)
+        {
+            do
+                held.hold();
+            while (juce::dispatchNextMessageOnSystemQueue (true));
+            juce::Thread::sleep (1);
+        }
+    }
+}
+
 /** A processor in one of the editions with its editor open at a UI scale (the scale is stored
     in the state first, as a project would hold it). Each starts in the base edition, whatever
     an earlier processor left in the mode file. */
@@ -213,6 +277,20 @@ struct EditorFixture
 
     QuiboltAudioProcessorEditor& e() { return *editor; }
     void tick() { EditorTestAccess::tick (*editor); }
+    /** The message loop until `done` or the timeout, and every message posted delivered, each
+        with the editor's timer held (EditorTest::HeldTimer): ticks only through tick(). */
+    template <typename Predicate>
+    bool pumpUntil (Predicate done, int timeoutMs = 2000)
+    {
+        return editor != nullptr ? EditorTest::pumpUntil (*editor, done, timeoutMs) : UiTest::pumpUntil (done, timeoutMs);
+    }
+    void drain (int rounds = 20)
+    {
+        if (editor != nullptr)
+            EditorTest::drain (*editor, rounds);
+        else
+            UiTest::pumpUntil ([] { return false; }, rounds);
+    }
     /** A parameter's plain value; -1 when there is no such parameter. */
     float value (const char* id) { return getParameterValueById (*processor, id, -1.0f); }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace MenuTest
@@ -147,13 +148,15 @@ namespace MenuTest
         }
     }
 
-    /** Closes every alert window on screen, as OK, and waits until they have gone. */
-    inline void closeAlertWindows()
+    /** Closes every alert window on screen, as OK, and waits until they have gone, letting
+        the messages through with `drainOnce` (an open editor's test passes its fixture's, which
+        holds the editor's timer). */
+    inline void closeAlertWindows (const std::function<void()>& drainOnce = [] { drain (1); })
     {
         for (auto* w : alertWindows())
             w->exitModalState (0);
         const auto deadline = juce::Time::getMillisecondCounter() + 2000;
         while (! alertWindows().empty() && juce::Time::getMillisecondCounter() < deadline)
-            drain (1);
+            drainOnce();
     }
 }
