@@ -156,3 +156,28 @@ TEST (Logo, Gallery)
         EXPECT_TRUE (UiTest::writeToGallery (ControlsTest::stack (words), "logo-" + juce::String (scale)));
     }
 }
+
+TEST (Logo, KeptOutlinesFollowTheWordTheSizeAndTheScale)
+{
+    // One logo painted again through every change against a new logo painted once in the
+    // same state: its kept outlines must be the ones a first paint makes, pixel for pixel.
+    QuiboltAudioProcessor p;
+    QuibLogo kept (&p);
+    const struct { const char* what; Edition edition; bool torvex; int w, h; float scale; } steps[] {
+        { "Quibolt", Edition::base, false, 210, 72, 1.0f },
+        { "Mewlark", Edition::mewlark, false, 210, 72, 1.0f },
+        { "Torvex", Edition::mewlark, true, 210, 72, 1.0f },
+        { "wider", Edition::mewlark, true, 315, 108, 1.0f },
+        { "at 2x", Edition::mewlark, true, 315, 108, 2.0f },
+        { "Quibolt again", Edition::base, false, 315, 108, 2.0f },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        setEdition (p, step.edition, step.torvex);
+        kept.setSize (step.w, step.h);
+        QuibLogo fresh (&p);
+        fresh.setSize (step.w, step.h);
+        EXPECT_EQ (UiTest::largestDifference (UiTest::paintToImage (kept, step.scale), UiTest::paintToImage (fresh, step.scale)), 0);
+    }
+}

@@ -597,3 +597,29 @@ TEST (MiniDisplay, Gallery)
         EXPECT_TRUE (UiTest::writeToGallery (ControlsTest::stack (images), "mini-display-" + juce::String (scale)));
     }
 }
+
+TEST (MiniDisplay, KeptStrokesFollowTheValuesTheSizeAndTheScale)
+{
+    // One display painted again through every change against a new display painted once in
+    // the same state: its kept strokes must be the ones a first paint makes, pixel for pixel.
+    QuiboltAudioProcessor p;
+    QuibMiniDisplay kept (p);
+    const struct { const char* what; std::function<void()> change; int w, h; float scale; } steps[] {
+        { "at rest", [] {}, 153, 51, 1.0f },
+        { "the curve", [&] { setParameter (p, "curve", 0.4f); }, 153, 51, 1.0f },
+        { "the curve shape", [&] { setParameter (p, "dropShape", 4.0f); }, 153, 51, 1.0f },
+        { "the waveform", [&] { setParameter (p, "waveform", 6.0f); }, 153, 51, 1.0f },
+        { "the edition", [&] { p.switchMewlarkMode (true); }, 153, 51, 1.0f },
+        { "the size", [] {}, 230, 77, 1.0f },
+        { "the scale", [] {}, 230, 77, 2.0f },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        kept.setSize (step.w, step.h);
+        QuibMiniDisplay fresh (p);
+        fresh.setSize (step.w, step.h);
+        EXPECT_EQ (UiTest::largestDifference (UiTest::paintToImage (kept, step.scale), UiTest::paintToImage (fresh, step.scale)), 0);
+    }
+}

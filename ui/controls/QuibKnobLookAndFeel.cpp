@@ -137,7 +137,8 @@ void QuibKnobLookAndFeel::drawCachedMewlarkLook (juce::Graphics& g, int x, int y
     if (! cachesHead || a < 0.999f || width <= 0 || height <= 0 || scale < 1.0f
         || ! juce::approximatelyEqual (scale, (float) juce::roundToInt (scale)))
     {
-        drawMewlarkLook (g, body, angle, a, state.visualScale, state.outline, state.eyes);
+        drawHead (g, body, angle, a, state.visualScale, state.outline);
+        drawEyes (g, body, angle, a, state.visualScale, state.eyes);
         return;
     }
 
@@ -151,13 +152,16 @@ void QuibKnobLookAndFeel::drawCachedMewlarkLook (juce::Graphics& g, int x, int y
 
         juce::Graphics cached (headImage);
         cached.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (scale));
-        drawMewlarkLook (cached, body, angle, a, state.visualScale, state.outline, state.eyes);
+        drawHead (cached, body, angle, a, state.visualScale, state.outline);
         headImageState = state;
     }
 
     // An image is drawn at the opacity of the current colour, which the base look has just set.
     g.setOpacity (1.0f);
     g.drawImageTransformed (headImage, juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) y));
+
+    // The eyes over it, drawn each time: the modulation indicator pulses them on every frame.
+    drawEyes (g, body, angle, a, state.visualScale, state.eyes);
 }
 
 void QuibKnobLookAndFeel::drawBaseLook (juce::Graphics& g, juce::Rectangle<float> body, float angle, float a,
@@ -200,15 +204,22 @@ void QuibKnobLookAndFeel::drawBaseLook (juce::Graphics& g, juce::Rectangle<float
     }
 }
 
-void QuibKnobLookAndFeel::drawMewlarkLook (juce::Graphics& g, juce::Rectangle<float> body, float angle, float a,
-                                           float visualScale, juce::Colour outline, const Eyes& eyes)
+juce::Rectangle<float> QuibKnobLookAndFeel::headBox (juce::Rectangle<float> body, float visualScale) noexcept
+{
+    const auto centre = body.getCentre();
+    const auto s = juce::jmin (body.getWidth(), body.getHeight()) * 0.68f * visualScale;
+    return { centre.x - s / 2.0f, centre.y - s / 2.0f, s, s };
+}
+
+void QuibKnobLookAndFeel::drawHead (juce::Graphics& g, juce::Rectangle<float> body, float angle, float a,
+                                    float visualScale, juce::Colour outline)
 {
     const juce::Graphics::ScopedSaveState saved (g);
     const auto centre = body.getCentre();
     g.addTransform (juce::AffineTransform::rotation (angle, centre.x, centre.y));
 
-    const auto s = juce::jmin (body.getWidth(), body.getHeight()) * 0.68f * visualScale;
-    const juce::Rectangle<float> head (centre.x - s / 2.0f, centre.y - s / 2.0f, s, s);
+    const auto head = headBox (body, visualScale);
+    const auto s = head.getWidth();
 
     if (accentHeadDrawable != nullptr)
     {
@@ -229,10 +240,20 @@ void QuibKnobLookAndFeel::drawMewlarkLook (juce::Graphics& g, juce::Rectangle<fl
     }
 
     headDrawable->drawWithin (g, head, juce::RectanglePlacement::centred, a);
+}
 
+void QuibKnobLookAndFeel::drawEyes (juce::Graphics& g, juce::Rectangle<float> body, float angle, float a,
+                                    float visualScale, const Eyes& eyes)
+{
     if (! eyes.shown)
         return;
 
+    const juce::Graphics::ScopedSaveState saved (g);
+    const auto centre = body.getCentre();
+    g.addTransform (juce::AffineTransform::rotation (angle, centre.x, centre.y));
+
+    const auto head = headBox (body, visualScale);
+    const auto s = head.getWidth();
     const auto k = eyes.strength;
     const auto u = 5.2f / eyeViewBoxSize * s;
     const auto core = eyes.colour.brighter (0.45f);

@@ -17,8 +17,8 @@
       quibOutlineColour (ARGB int)                       the head's outline glow
       quibVisualOpacity (double 0..1)                    the slider's hover fade
     Each knob owns its own instance; its state is the recoloured glow copy of the head and the
-    last picture of the Mewlark look (the head, its glow and eyes), kept in an image in physical
-    pixels and drawn again while nothing it shows has changed. */
+    last picture of the head with its glow, kept in an image in physical pixels and drawn again
+    while nothing it shows has changed; the eyes are drawn over it each time. */
 class QuibKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -72,15 +72,15 @@ private:
         juce::Colour outline;
         Eyes eyes;
 
+        /** The same picture of the head and its glow (the eyes are drawn over it each time). */
         bool operator== (const HeadState& o) const noexcept
         {
             return width == o.width && height == o.height && physicalScale == o.physicalScale && angle == o.angle
-                && alpha == o.alpha && visualScale == o.visualScale && outline == o.outline && eyes.shown == o.eyes.shown
-                && eyes.colour == o.eyes.colour && eyes.strength == o.eyes.strength;
+                && alpha == o.alpha && visualScale == o.visualScale && outline == o.outline;
         }
     };
 
-    juce::Image headImage;           // the look over the dial's area, transparent elsewhere
+    juce::Image headImage;           // the head and its glow over the dial's area, transparent elsewhere
     HeadState headImageState;
     bool cachesHead = true;          // false: drawn directly every time (for the tests' comparison)
 
@@ -89,8 +89,11 @@ private:
         where the context draws on whole physical pixels. */
     void drawCachedMewlarkLook (juce::Graphics&, int x, int y, int width, int height, juce::Rectangle<float> body,
                                 float angle, float alpha, const juce::Slider&);
-    void drawMewlarkLook (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale,
-                          juce::Colour outline, const Eyes&);
+    static juce::Rectangle<float> headBox (juce::Rectangle<float> body, float visualScale) noexcept;
+    /** The glow passes and the head, in the frame turned by the angle about the body's centre. */
+    void drawHead (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale, juce::Colour outline);
+    /** The eyes, in the same turned frame. */
+    static void drawEyes (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale, const Eyes&);
 
     friend struct KnobLookTestAccess;
 

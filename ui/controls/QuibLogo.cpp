@@ -41,21 +41,40 @@ void QuibLogo::mouseDown (const juce::MouseEvent& e)
 void QuibLogo::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto text = getEditionText();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    constexpr float strokeWidths[] { 8.0f, 4.0f, 1.4f };
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (juce::Font (juce::Font::getDefaultSansSerifFontName(), 43.5f, juce::Font::bold),
-                          getEditionText(), 1.0f, 0.0f, w - 2.0f, h, juce::Justification::centred, 1, 0.72f);
-    juce::Path text;
-    glyphs.createPath (text);
+    // What Graphics::strokePath would make on each paint, kept.
+    if (outlines.width != getWidth() || outlines.height != getHeight() || outlines.text != text
+        || ! juce::approximatelyEqual (outlines.physicalScale, scale))
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (juce::Font (juce::Font::getDefaultSansSerifFontName(), 43.5f, juce::Font::bold),
+                              text, 1.0f, 0.0f, w - 2.0f, h, juce::Justification::centred, 1, 0.72f);
+        outlines.fill.clear();
+        glyphs.createPath (outlines.fill);
+        for (int i = 0; i < 3; ++i)
+        {
+            outlines.strokes[i].clear();
+            juce::PathStrokeType (strokeWidths[i]).createStrokedPath (outlines.strokes[i], outlines.fill, {}, scale);
+        }
+        outlines.width = getWidth();
+        outlines.height = getHeight();
+        outlines.text = text;
+        outlines.physicalScale = scale;
+    }
 
-    g.setColour (QuibPalette::secondaryAccentColour.withAlpha (0.15f));
-    g.strokePath (text, juce::PathStrokeType (8.0f));
-    g.setColour (QuibPalette::accentColour.withAlpha (0.3f));
-    g.strokePath (text, juce::PathStrokeType (4.0f));
-    g.setColour (QuibPalette::textColour.withAlpha (0.92f));
-    g.strokePath (text, juce::PathStrokeType (1.4f));
+    const juce::Colour strokeColours[] { QuibPalette::secondaryAccentColour.withAlpha (0.15f),
+                                         QuibPalette::accentColour.withAlpha (0.3f),
+                                         QuibPalette::textColour.withAlpha (0.92f) };
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (strokeColours[i]);
+        g.fillPath (outlines.strokes[i]);
+    }
 
     g.setGradientFill (juce::ColourGradient (QuibPalette::accentColour.brighter (0.35f), 0.0f, 0.0f,
                                              QuibPalette::secondaryAccentColour.brighter (0.15f), w, h, false));
-    g.fillPath (text);
+    g.fillPath (outlines.fill);
 }

@@ -30,5 +30,17 @@ public:
 private:
     QuiboltAudioProcessor* processor = nullptr;
 
+    // The text's outline and its three strokes, made again only when the size, the text or
+    // the physical scale (which sets the strokes' precision) changes: the game repaints the
+    // whole window on every tick.
+    struct Outlines
+    {
+        int width = 0, height = 0;
+        float physicalScale = 0.0f;
+        juce::String text;
+        juce::Path fill, strokes[3];
+    };
+    Outlines outlines;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibLogo)
 };

@@ -235,6 +235,26 @@ void QuibMiniDisplay::paint (juce::Graphics& g)
     if (centreRight > 2.5f)
         g.drawHorizontalLine (juce::roundToInt (0.5f + h / 2.0f), 2.5f, centreRight);
 
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! strokes.made || strokes.values != values || strokes.width != getWidth() || strokes.height != getHeight()
+        || ! juce::approximatelyEqual (strokes.physicalScale, scale))
+        makeStrokes (values, scale);
+
+    g.setColour (QuibPalette::textColour.withAlpha (0.62f));
+    g.fillPath (strokes.source);
+    g.setColour (QuibPalette::secondaryAccentColour.withAlpha (0.28f));
+    g.fillPath (strokes.curveGlow);
+    g.setColour (QuibPalette::accentColour.withAlpha (0.92f));
+    g.fillPath (strokes.curve);
+
+    g.setColour (QuibPalette::accentColour.withAlpha (0.62f));
+    g.drawRoundedRectangle (area, 2.0f, 1.0f);
+}
+
+void QuibMiniDisplay::makeStrokes (const DrawnValues& values, float physicalScale)
+{
+    const auto w = juce::jmax (0.0f, (float) getWidth() - 1.0f);
+    const auto h = juce::jmax (0.0f, (float) getHeight() - 1.0f);
     const auto x0 = 3.5f, y0 = 3.5f;
     const auto iw = juce::jmax (0.0f, w - 6.0f), ih = juce::jmax (0.0f, h - 6.0f);
     const auto centreY = 0.5f + h / 2.0f;
@@ -261,13 +281,15 @@ void QuibMiniDisplay::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (QuibPalette::textColour.withAlpha (0.62f));
-    g.strokePath (sourcePath, juce::PathStrokeType (1.0f));
-    g.setColour (QuibPalette::secondaryAccentColour.withAlpha (0.28f));
-    g.strokePath (curvePath, juce::PathStrokeType (3.0f));
-    g.setColour (QuibPalette::accentColour.withAlpha (0.92f));
-    g.strokePath (curvePath, juce::PathStrokeType (1.1f));
-
-    g.setColour (QuibPalette::accentColour.withAlpha (0.62f));
-    g.drawRoundedRectangle (area, 2.0f, 1.0f);
+    strokes.source.clear();
+    strokes.curveGlow.clear();
+    strokes.curve.clear();
+    juce::PathStrokeType (1.0f).createStrokedPath (strokes.source, sourcePath, {}, physicalScale);
+    juce::PathStrokeType (3.0f).createStrokedPath (strokes.curveGlow, curvePath, {}, physicalScale);
+    juce::PathStrokeType (1.1f).createStrokedPath (strokes.curve, curvePath, {}, physicalScale);
+    strokes.made = true;
+    strokes.values = values;
+    strokes.width = getWidth();
+    strokes.height = getHeight();
+    strokes.physicalScale = physicalScale;
 }

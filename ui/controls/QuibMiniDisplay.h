@@ -80,5 +80,20 @@ private:
     DrawnValues drawnValues;
     bool hasDrawnValues = false;
 
+    // The strokes of the source picture and the curve as Graphics::strokePath makes them,
+    // made again only when a drawn value, the size or the physical scale (which sets their
+    // precision) changes: the game repaints the whole window on every tick.
+    struct Strokes
+    {
+        bool made = false;
+        DrawnValues values;
+        int width = 0, height = 0;
+        float physicalScale = 0.0f;
+        juce::Path source, curveGlow, curve;
+    };
+    Strokes strokes;
+
+    void makeStrokes (const DrawnValues&, float physicalScale);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibMiniDisplay)
 };
