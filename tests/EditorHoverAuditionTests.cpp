@@ -241,18 +241,17 @@ TEST (HoverAudition, AMenuOpenedBeforeTheLastOnesResultKeepsTheUsersSound)
     {
         SCOPED_TRACE (resultFirst ? "the result first" : "the next opening first");
         HoverFixture h (PresetEdition::mewlark);
-        EditorGameTestAccess::stopTimer (h.f.e());
         // The menus stay open only while the program has the keyboard focus, as it has when a
         // user clicks; this test pumps the message loop with the second menu open.
         h.f.e().toFront (true);
-        ASSERT_TRUE (UiTest::pumpUntil ([] { return juce::Process::isForegroundProcess(); })) << "no focus";
+        ASSERT_TRUE (h.f.pumpUntil ([] { return juce::Process::isForegroundProcess(); })) << "no focus";
         h.open();
         EXPECT_EQ (h.hover ("Hover Test A"), std::make_pair (true, true));
 
         juce::PopupMenu::dismissAllActiveMenus();
         if (resultFirst)
         {
-            ASSERT_TRUE (UiTest::pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
+            ASSERT_TRUE (h.f.pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
         }
 
         auto& display = A::miniDisplay (h.f.e());
@@ -261,19 +260,19 @@ TEST (HoverAudition, AMenuOpenedBeforeTheLastOnesResultKeepsTheUsersSound)
         EXPECT_TRUE (sameParameterValues (h.values, valuesOf (A::auditionBackupPatch (h.f.e())))) << "and backed up";
 
         // The first menu has gone and its result, if still on its way, has arrived.
-        ASSERT_TRUE (UiTest::pumpUntil ([]
+        ASSERT_TRUE (h.f.pumpUntil ([]
         {
             const auto windows = menuWindows();
             return windows.size() == 1 && windows.front()->isVisible() && juce::Component::getNumCurrentlyModalComponents() == 1;
         }));
-        MenuTest::drain (5);
+        h.f.drain (5);
         EXPECT_TRUE (A::auditionActive (h.f.e())) << "the second menu auditions";
         EXPECT_TRUE (sameParameterValues (h.values, allParameterValues (*h.f.processor)));
 
         EXPECT_EQ (h.hover ("Hover Test B"), std::make_pair (true, true));
         EXPECT_FLOAT_EQ (h.f.value ("endPitch"), -24.0f);
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (UiTest::pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
+        ASSERT_TRUE (h.f.pumpUntil ([&] { return ! A::auditionActive (h.f.e()); }));
         h.expectOpeningState ("after the second menu");
     }
 }
