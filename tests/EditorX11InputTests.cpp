@@ -162,6 +162,9 @@ TEST (EditorX11Input, AMiniDisplayTickThatRepaintsReadsNoInput)
     pointer.moveTo (display.getScreenBounds().getCentreX(), display.getScreenBounds().getCentreY());
     settle (150);
 
+    // What an earlier read left queued is handled first (the framework's own wait for a put
+    // may have read the pointer's arrival), so that the click is all that arrives.
+    WindowSystemQueue::dispatchQueuedEvents();
     pointer.press (3);
     pointer.release (3);
     juce::Thread::sleep (30);
