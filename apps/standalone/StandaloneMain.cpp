@@ -1,16 +1,27 @@
-// The standalone program's entry. JUCE's standalone application opens its window on the
-// primary display, and without an X display there is none, so it would crash on its first
-// step; this entry looks for the display first and, when there is none, says so on one line
-// and exits instead. With a display, JUCE's own application runs as it always does.
+// The standalone program's entry. On Linux, JUCE's standalone application opens its window
+// on the primary display, and without an X display there is none, so it would crash on its
+// first step; this entry looks for the display first and, when there is none, says so on
+// one line and exits instead. With a display, and always on Windows (whose desktop is there
+// whenever a program can start), JUCE's own application runs as it always does.
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
+
+// Defined by JUCE's standalone client: creates its standalone application.
+juce::JUCEApplicationBase* juce_CreateApplication();
+
+#if JUCE_WINDOWS
+
+extern "C" JUCE_MAIN_FUNCTION
+{
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (JUCE_MAIN_FUNCTION_ARGS);
+}
+
+#else
 
 #include <cstdio>
 #include <cstdlib>
 #include <sysexits.h>
-
-// Defined by JUCE's standalone client: creates its standalone application.
-juce::JUCEApplicationBase* juce_CreateApplication();
 
 namespace
 {
@@ -59,3 +70,5 @@ int main (int argc, char* argv[])
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }
+
+#endif
