@@ -43,3 +43,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Static libraries before import libraries (zlib ships both).
 set(ZLIB_USE_STATIC_LIBS ON)
+
+# Release binaries carry no symbol tables.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT    "-s")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
