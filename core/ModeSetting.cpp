@@ -1,8 +1,10 @@
 #include "ModeSetting.h"
 
+#include "UserFolders.h"
+
 juce::File getApplicationDataFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return getUserApplicationDataFolder();
 }
 
 juce::File getModeSettingFile()
@@ -36,8 +38,10 @@ void writeModeSetting (bool mewlark)
 
 void writeModeSetting (bool mewlark, const juce::File& applicationDataFolder)
 {
+    // A folder in the file's place is never replaced (Windows' replacing move would take an
+    // empty one, and Wine a full one).
     const auto file = getModeSettingFile (applicationDataFolder);
-    if (file.getFullPathName().isEmpty())
+    if (file.getFullPathName().isEmpty() || file.isDirectory())
         return;
 
     const juce::String text (mewlark ? "Mewlark" : "Quibolt");

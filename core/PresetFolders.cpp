@@ -1,6 +1,7 @@
 #include "PresetFolders.h"
 
 #include "PresetFiles.h"
+#include "UserFolders.h"
 #include "BinaryData.h"
 
 #if JUCE_WINDOWS
@@ -143,7 +144,7 @@ const juce::Array<FactoryPresetRow>& getTorvexFactoryPresets()
 
 juce::File getPresetsFolder()
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = getUserDocumentsFolder();
     if (documents.getFullPathName().isEmpty() || documents.isRoot())
         return {};
 

@@ -2,11 +2,12 @@
 #include "QuiboltAudioProcessor.h"
 
 #include "RenderJob.h"
+#include "UserFolders.h"
 
 //==============================================================================
 juce::File getExportsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+    auto folder = getUserDocumentsFolder()
                       .getChildFile ("Orrimund Audio")
                       .getChildFile ("Quibolt")
                       .getChildFile ("Exports");

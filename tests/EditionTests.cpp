@@ -3,7 +3,10 @@
 #include "StateTestHelpers.h"
 
 #include <csignal>
-#include <sys/resource.h>
+#if ! JUCE_WINDOWS
+ #include <sys/resource.h>
+#endif
+#include "tools/soundcheck/TemporaryHome.h"
 
 using namespace StateTest;
 using Slot = QuiboltAudioProcessor::PatchSlot;
@@ -196,7 +199,7 @@ protected:
     juce::File file() const { return folder.getChildFile ("Orrimund Audio/Quibolt/Mode.setting"); }
 
     // Under the test process's own HOME, so that parallel test processes stay apart.
-    juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("mode-test") };
+    juce::File folder { TemporaryHome::folder().getChildFile ("mode-test") };
 };
 
 TEST_F (ModeSettingFile, HoldsExactlyTheEditionName)
@@ -238,6 +241,8 @@ TEST_F (ModeSettingFile, ReadsOnlyTheMewlarkName)
     EXPECT_FALSE (readModeSetting (folder));
 }
 
+#if ! JUCE_WINDOWS
+// A full disk is made with a file-size limit, which Windows has no form of.
 TEST_F (ModeSettingFile, AFailedWriteKeepsTheOldFile)
 {
     writeModeSetting (true, folder);
@@ -259,12 +264,15 @@ TEST_F (ModeSettingFile, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ (file().loadFileAsString(), "Mewlark");
     EXPECT_EQ (file().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1)
         << "the temporary file was left behind";
+}
+#endif
 
-    // A folder in the file's place cannot be replaced: nothing changes, nothing is left.
-    file().deleteFile();
+TEST_F (ModeSettingFile, AFolderInTheFilesPlaceIsNeverReplaced)
+{
+    // A non-empty folder of the file's name: nothing changes, nothing is left.
     ASSERT_TRUE (file().getChildFile ("keep").createDirectory());
     writeModeSetting (false, folder);
-    EXPECT_TRUE (file().isDirectory());
+    EXPECT_TRUE (file().getChildFile ("keep").isDirectory());
     EXPECT_EQ (file().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 #include "MenuTestSupport.h"
 #include "OfflineRender.h"
+#include "UserFolders.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ namespace
 
     juce::File exportsFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orrimund Audio/Quibolt/Exports");
+        return getUserDocumentsFolder().getChildFile ("Orrimund Audio/Quibolt/Exports");
     }
 
     /** An editor on screen with its processor prepared at 48 kHz and the export folder emptied

@@ -9,6 +9,7 @@
 #include "X11DropTarget.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include "UserFolders.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ namespace
 
     juce::File exportsFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orrimund Audio/Quibolt/Exports");
+        return getUserDocumentsFolder().getChildFile ("Orrimund Audio/Quibolt/Exports");
     }
 
     struct Wav

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <optional>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -273,24 +275,38 @@ TEST (SavePresetDialog, ReturnInTheFieldSavesOnce)
 
 TEST (SavePresetDialog, AFileThatCannotBeWrittenSaysSo)
 {
-    // A folder in the file's place, and (where permissions hold, not for root) a folder that
-    // may not be written.
+    // A folder in the file's place, and (where permissions hold: not for root, and not on
+    // Windows, where a folder's read-only attribute does not stop writing into it) a folder
+    // that may not be written.
     for (const juce::String way : { "folder in the way", "read-only folder" })
     {
         SCOPED_TRACE (way);
+       #if JUCE_WINDOWS
+        if (way == "read-only folder")
+            continue;
+       #else
         if (way == "read-only folder" && ::geteuid() == 0)
             continue;
+       #endif
 
         SaveFixture s (PresetEdition::quibolt);
         auto& dialog = s.open();
         const auto inTheWay = s.presets.getChildFile ("Locked Out.qbolt");
         if (way == "folder in the way")
+        {
             ASSERT_TRUE (inTheWay.createDirectory());
+        }
+       #if ! JUCE_WINDOWS
         else
+        {
             ASSERT_EQ (::chmod (s.presets.getFullPathName().toRawUTF8(), 0555), 0);
+        }
+       #endif
 
         s.finish (dialog, "Locked Out", "Save");
+       #if ! JUCE_WINDOWS
         ::chmod (s.presets.getFullPathName().toRawUTF8(), 0755);
+       #endif
         inTheWay.deleteRecursively();
 
         EXPECT_TRUE (s.newFiles().isEmpty()) << s.newFiles().joinIntoString (", ");

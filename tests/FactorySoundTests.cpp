@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ TEST_P (FactorySound, MeetsTheFactoryRules)
     // 48 kHz as the table of tools/sound_survey.py, so the figures here are the table's.
     const auto& preset = GetParam();
     constexpr double rate = 48000.0;
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("factory-sounds");
+    const auto folder = TemporaryHome::folder().getChildFile ("factory-sounds");
 
     auto processor = soundcheck::makeProcessorFor (preset.edition, rate);
     ASSERT_TRUE (soundcheck::loadPreset (*processor, preset, folder)) << "refused by its own edition";

@@ -5,6 +5,7 @@
 #include "HighScores.h"
 
 #include <vector>
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ namespace
 
     juce::File scratchFolder()
     {
-        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("high-score-tests");
+        auto folder = TemporaryHome::folder().getChildFile ("high-score-tests");
         folder.createDirectory();
         return folder;
     }

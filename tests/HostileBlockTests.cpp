@@ -6,6 +6,7 @@
 #include "QuiboltAudioProcessor.h"
 
 #include <cmath>
+#include "UserFolders.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ namespace
 
     juce::File modeFile()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        return getUserApplicationDataFolder()
                    .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
     }
 

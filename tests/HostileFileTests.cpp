@@ -2,12 +2,13 @@
 // every parameter finite and in range; a refusal changes nothing, and nothing outside the
 // file (an entity, a DTD) is ever read.
 #include "HostileSupport.h"
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace
 {
     juce::File presetFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hostile-presets");
+        return TemporaryHome::folder().getChildFile ("hostile-presets");
     }
 
     struct Outcome

@@ -12,12 +12,13 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "UserFolders.h"
 
 namespace hostile
 {
     inline juce::File modeFile()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        return getUserApplicationDataFolder()
                    .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
     }
 

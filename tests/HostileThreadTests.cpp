@@ -9,10 +9,11 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include "UserFolders.h"
 
 TEST (HostileThreads, TheMessageThreadChangesEverythingWhileAudioRenders)
 {
-    auto modeFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    auto modeFile = getUserApplicationDataFolder()
                         .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
     modeFile.deleteRecursively();
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <vector>
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace MenuTest
 {
@@ -23,7 +24,7 @@ namespace MenuTest
     struct ScratchFolder
     {
         explicit ScratchFolder (const juce::String& name,
-                                const juce::File& parent = juce::File::getSpecialLocation (juce::File::userHomeDirectory))
+                                const juce::File& parent = TemporaryHome::folder())
             : folder (parent.getChildFile (name + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
         {
             folder.createDirectory();

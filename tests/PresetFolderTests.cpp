@@ -4,12 +4,13 @@
 #include "PresetFiles.h"
 #include "ScoreTokens.h"
 #include "QuiboltAudioProcessor.h"
+#include "UserFolders.h"
 
 namespace
 {
     juce::File documents()
     {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        return getUserDocumentsFolder();
     }
 
     juce::File company()      { return documents().getChildFile ("Orrimund Audio"); }

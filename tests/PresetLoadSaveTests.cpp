@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "UserFolders.h"
+#include "tools/soundcheck/TemporaryHome.h"
 
 using namespace StateTest;
 
@@ -28,7 +30,7 @@ namespace
 
     juce::File workFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-tests");
+        return TemporaryHome::folder().getChildFile ("preset-tests");
     }
 
     juce::String presetText (const juce::String& rootAttributes, const juce::String& params)
@@ -381,5 +383,5 @@ TEST_F (PresetFiles, EveryFactoryPresetLoadsInItsEdition)
     ASSERT_TRUE (p->loadPresetFile (installBaseFactoryPresets().getChildFile ("Zipper.qbolt")));
     EXPECT_EQ (value (*p, "reverbMix"), 0.0f);
     EXPECT_EQ (value (*p, "startPitch"), 24.0f);
-    juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orrimund Audio").deleteRecursively();
+    getUserDocumentsFolder().getChildFile ("Orrimund Audio").deleteRecursively();
 }

@@ -3,7 +3,9 @@
 #include "MenuTestSupport.h"
 #include "PresetMenuModel.h"
 
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -65,9 +67,12 @@ TEST (PresetMenuModel, GroupsSortsAndNumbersOneFolderTree)
     for (const auto& f : tree)
         presets.write (f.path);
 
-    // A folder linked back to the presets folder is walked once.
+   #if ! JUCE_WINDOWS
+    // A folder linked back to the presets folder is walked once. (Windows lets only
+    // privileged users make symbolic links.)
     ASSERT_EQ (::symlink (presets.folder.getFullPathName().toRawUTF8(),
                           presets.folder.getChildFile ("Loop").getFullPathName().toRawUTF8()), 0);
+   #endif
 
     const auto plan = planPresetMenu (presets.folder, PresetEdition::mewlark);
 

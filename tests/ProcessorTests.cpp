@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "QuiboltAudioProcessor.h"
+#include "UserFolders.h"
 
 namespace
 {
     juce::File modeFile()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        return getUserApplicationDataFolder()
                    .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
     }
 

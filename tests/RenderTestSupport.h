@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace juce
 {
@@ -100,7 +101,7 @@ namespace rendertest
     /** A scratch folder below the test's temporary home. */
     inline juce::File scratchFolder (const juce::String& name)
     {
-        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        auto folder = TemporaryHome::folder()
                           .getChildFile ("render-tests").getChildFile (name);
         folder.deleteRecursively();
         folder.createDirectory();

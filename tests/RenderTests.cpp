@@ -2,6 +2,8 @@
 #include "RenderTestSupport.h"
 
 #include "OfflineRender.h"
+#include "UserFolders.h"
+#include "tools/soundcheck/TemporaryHome.h"
 
 using namespace rendertest;
 
@@ -207,11 +209,11 @@ TEST_F (RenderRequests, AnUncreatableFolderIsReported)
 TEST (RenderExportsFolder, LiesBelowTheDocumentsFolderAndExists)
 {
     const auto folder = getExportsFolder();
-    EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+    EXPECT_EQ (folder, getUserDocumentsFolder()
                            .getChildFile ("Orrimund Audio").getChildFile ("Quibolt").getChildFile ("Exports"));
     EXPECT_TRUE (folder.isDirectory());
     // Only ever below the test's temporary home.
-    EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+    EXPECT_TRUE (folder.isAChildOf (TemporaryHome::folder()));
 }
 
 //==============================================================================

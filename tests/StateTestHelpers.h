@@ -7,13 +7,14 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include "UserFolders.h"
 
 // Shared by the patch, edition and state tests.
 namespace StateTest
 {
     inline juce::File modeFile()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        return getUserApplicationDataFolder()
                    .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
     }
 

@@ -1,12 +1,15 @@
-// Test entry: every test process runs with a fresh, temporary HOME so that the
-// documents and application-data folders never touch the real user's files.
+// Test entry: every test process runs with a fresh, temporary home so that the documents
+// and application-data folders never touch the real user's files (tools/soundcheck/TemporaryHome.h).
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include "../tools/soundcheck/TemporaryHome.h"
+#include "UserFolders.h"
 
-#include <dlfcn.h>
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
 
 namespace
 {
@@ -16,7 +19,7 @@ namespace
     {
         void OnTestStart (const ::testing::TestInfo&) override
         {
-            juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            getUserApplicationDataFolder()
                 .getChildFile ("Orrimund Audio/Quibolt/Mode.setting")
                 .deleteRecursively();
         }
@@ -29,10 +32,12 @@ int main (int argc, char** argv)
     if (! home.isValid())
         return 2;
 
+   #if JUCE_LINUX
     // JUCE opens the X11 library for the first window and closes it at shutdown, before the
     // leak checker names the libraries behind what it reports: held open here, X11's own
     // leaks stay nameable and its suppression matches them.
     dlopen ("libX11.so.6", RTLD_LAZY);
+   #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);

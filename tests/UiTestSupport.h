@@ -12,14 +12,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/file.h>
+ #include <unistd.h>
+#endif
 
 namespace juce
 {
-    // The framework's own Linux message pump (modal loops are off in our library).
+    // The framework's own message pump (modal loops are off in our library).
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
@@ -122,7 +125,9 @@ namespace UiTest
     /** Holds the virtual display for this test process alone. ctest runs many test processes
         on one display at once, and a window of another process would take the keyboard focus
         or the pointer from a test's window; every test that shows a window holds this lock
-        (a file lock per display, re-entrant within the process) while it does. */
+        (re-entrant within the process) while it does: on Linux a file lock per display, on
+        Windows a named lock of the session, whose desktop all its processes share (under
+        Wine, the programs of one prefix). */
     struct DisplayLock
     {
         DisplayLock()
@@ -130,22 +135,32 @@ namespace UiTest
             if (holders()++ == 0)
             {
                 const char* display = std::getenv ("DISPLAY");
-                const auto path = juce::String ("/tmp/quibolt-display-")
-                                + juce::String (display != nullptr ? display : "none").replaceCharacter ('/', '_')
-                                + ".lock";
-                descriptor() = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+                const auto name = juce::String ("quibolt-display-")
+                                + juce::String (display != nullptr ? display : "none").replaceCharacter ('/', '_');
+               #if JUCE_WINDOWS
+                sessionLock() = std::make_unique<juce::InterProcessLock> (name.replaceCharacter (':', '_'));
+                sessionLock()->enter();
+               #else
+                descriptor() = ::open (("/tmp/" + name + ".lock").toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
                 if (descriptor() >= 0)
                     while (::flock (descriptor(), LOCK_EX) != 0 && errno == EINTR) {}
+               #endif
             }
         }
 
         ~DisplayLock()
         {
-            if (--holders() == 0 && descriptor() >= 0)
+            if (--holders() != 0)
+                return;
+           #if JUCE_WINDOWS
+            sessionLock().reset();   // releases the lock
+           #else
+            if (descriptor() >= 0)
             {
                 ::close (descriptor());   // releases the lock
                 descriptor() = -1;
             }
+           #endif
         }
 
         DisplayLock (const DisplayLock&) = delete;
@@ -153,7 +168,11 @@ namespace UiTest
 
     private:
         static int& holders() { static int n = 0; return n; }
+       #if JUCE_WINDOWS
+        static std::unique_ptr<juce::InterProcessLock>& sessionLock() { static std::unique_ptr<juce::InterProcessLock> l; return l; }
+       #else
         static int& descriptor() { static int fd = -1; return fd; }
+       #endif
     };
 
     /** Puts a component on the desktop as a window of its own, away from the screen centre

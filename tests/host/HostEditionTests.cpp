@@ -1,12 +1,13 @@
 // The edition travels with the host's project: an instance that started in the base
 // edition takes the Mewlark edition, its sound and its working patches from a saved state.
 #include "HostFixture.h"
+#include "UserFolders.h"
 
 namespace
 {
     juce::File modeFile()
     {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        return getUserApplicationDataFolder()
                    .getChildFile ("Orrimund Audio/Quibolt/Mode.setting");
     }
 

@@ -14,8 +14,20 @@ namespace host
 {
     inline juce::File bundle()
     {
-        // <bundle>/Contents/<arch>-linux/Quibolt.so
+        // <bundle>/Contents/<arch>-linux/Quibolt.so, <bundle>/Contents/x86_64-win/Quibolt.vst3
         return juce::File (QUIBOLT_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    }
+
+    /** What a host is given to load: the bundle on Linux. JUCE 7.0.5's Windows host loads a
+        module by its path and does not look inside a bundle folder, so there it is the DLL
+        inside the bundle. */
+    inline juce::File pluginFileToLoad()
+    {
+       #if JUCE_WINDOWS
+        return juce::File (QUIBOLT_VST3_BINARY_DIR).getChildFile ("Quibolt.vst3");
+       #else
+        return bundle();
+       #endif
     }
 
     inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512,
@@ -23,7 +35,7 @@ namespace host
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle().getFullPathName());
+        format.findAllTypesForFile (found, pluginFileToLoad().getFullPathName());
         if (found.isEmpty())
             return {};
 
