@@ -13,11 +13,13 @@ target_link_libraries(juce_graphics INTERFACE PNG::PNG JPEG::JPEG ZLIB::ZLIB)
 target_link_libraries(juce_core INTERFACE ZLIB::ZLIB)
 
 # --- A patched copy of juce_gui_basics -------------------------------------------------
-# JUCE 7.0.5's Windows vblank dispatcher uses the result of CreateDXGIFactory without
-# checking it, and a window on a monitor that no DXGI output shows never gets its repaints
-# dispatched. Where DXGI is missing or unsupported (some remote sessions and virtual
-# machines, Wine) creating or closing a window crashed. The patch in cmake/juce-patches/
-# checks the factory and drives such windows from a 60 Hz thread in place of the vertical
+# JUCE 7.0.5's Windows windows dispatch their repaints from a thread that waits for each
+# vertical blank of their monitor's DXGI output. It uses the result of CreateDXGIFactory
+# without checking it (DXGI_ERROR_UNSUPPORTED, as some remote sessions, virtual machines and
+# Wine give, crashed creating or closing a window), and a window on a monitor without an
+# output, or whose output cannot wait for the vertical blank (Wine's WaitForVBlank is a stub
+# that fails at once), never had its repaints dispatched. The patch in cmake/juce-patches/
+# checks the factory and drives such windows from a 60 Hz tick in place of the vertical
 # blank. It is applied to a copy of the module in the build tree, whose sources then
 # replace the originals in the module's target; the headers stay the package's own.
 set(QUIBOLT_JUCE_PATCHED "${CMAKE_BINARY_DIR}/juce-patched")

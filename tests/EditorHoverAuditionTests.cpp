@@ -10,6 +10,7 @@
 #include "QuibPalette.h"
 
 #include <optional>
+#include <vector>
 #include <typeinfo>
 
 namespace
@@ -341,7 +342,7 @@ TEST (HoverAudition, ClosingTheEditorWithTheMenuOpenPutsTheSoundBack)
     }
 }
 
-TEST (HoverAudition, NamesThatDifferOnlyInCaseAreTwoPresets)
+TEST (HoverAudition, NamesThatDifferOnlyInCaseAreTwoPresetsWhereTheFileSystemTellsThem)
 {
     MenuTest::ScratchFolder presets ("Presets");
     const auto upper = MenuTest::writePreset (presets.folder.getChildFile ("Kick.mlark"), PresetEdition::mewlark,
@@ -351,9 +352,12 @@ TEST (HoverAudition, NamesThatDifferOnlyInCaseAreTwoPresets)
     EditorFixture f (TestEdition::mewlark);
     A::beginAudition (f.e());
 
-    const struct { const juce::File& file; float endPitch; bool plays; } steps[] {
-        { upper, -12.0f, true }, { lower, -6.0f, true }, { lower, -6.0f, false }, { upper, -12.0f, true },
-    };
+    // Where the file system ignores case (Windows) the second write replaced the first, and
+    // both names are the one preset already playing.
+    struct Step { const juce::File& file; float endPitch; bool plays; };
+    const std::vector<Step> steps = juce::File::areFileNamesCaseSensitive()
+        ? std::vector<Step> { { upper, -12.0f, true }, { lower, -6.0f, true }, { lower, -6.0f, false }, { upper, -12.0f, true } }
+        : std::vector<Step> { { upper, -6.0f, true }, { lower, -6.0f, false }, { upper, -6.0f, false } };
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.file.getFileName());

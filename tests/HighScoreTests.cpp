@@ -221,7 +221,7 @@ TEST (HighScoreFile, IsSharedBetweenInstances)
 {
     const auto appData = scratchFolder().getChildFile ("appdata");
     const auto file = getHighScoresFile (appData);
-    EXPECT_EQ (file.getFullPathName(), appData.getFullPathName() + "/Orrimund Audio/Quibolt/TorvexHighScores.xml");
+    EXPECT_EQ (file, appData.getChildFile ("Orrimund Audio").getChildFile ("Quibolt").getChildFile ("TorvexHighScores.xml"));
     EXPECT_TRUE (file.getParentDirectory().isDirectory());
 
     // One instance scores, another opens later with its own project's list and merges its player.

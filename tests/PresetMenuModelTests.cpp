@@ -45,19 +45,23 @@ TEST (PresetMenuModel, GroupsSortsAndNumbersOneFolderTree)
         { "Factory Presets/Bass 2.mlark",      "Factory Presets > Bass 2" },
         { "factory presets 2/One.mlark",       "factory presets 2 > One" },
         { "Factory Presets 10/Ten.mlark",      "Factory Presets 10 > Ten" },
-        { " Factory Presets 3 /Three.mlark",   "Factory Presets 3 > Three" },
         { "Factory Presets X/Ex.mlark",        "User Presets > Factory Presets X > Ex" },
-        // User files: natural order ignoring case, and two names differing in case are two presets.
+        // User files: natural order ignoring case.
         { "Preset 10.mlark",                   "User Presets > Preset 10" },
         { "preset 9.mlark",                    "User Presets > preset 9" },
         { "Kick.mlark",                        "User Presets > Kick" },
-        { "kick.mlark",                        "User Presets > kick" },
         { ".Hidden Thing.mlark",               "User Presets > .Hidden Thing" },
         // Folders in code-point order: upper case first.
         { "b/In b.mlark",                      "User Presets > b > In b" },
         { "A/In A.mlark",                      "User Presets > A > In A" },
+       #if ! JUCE_WINDOWS
+        // Names Windows' file system cannot hold apart or at all: two names differing in case
+        // are two presets, or two folders; a factory folder name with blanks around it.
+        { "kick.mlark",                        "User Presets > kick" },
         { "a/In a.mlark",                      "User Presets > a > In a" },
         { "B/Deeper/In B.mlark",               "User Presets > B > Deeper > In B" },
+        { " Factory Presets 3 /Three.mlark",   "Factory Presets 3 > Three" },
+       #endif
         // Other editions and other files.
         { "Zipper.qbolt",                      nullptr },
         { "Mau.torvx",                         nullptr },
@@ -79,6 +83,22 @@ TEST (PresetMenuModel, GroupsSortsAndNumbersOneFolderTree)
     // User presets first from 1000, depth first with files before folders; then the factory
     // groups in their order ("Factory Presets" first, then natural order ignoring case).
     const juce::StringArray expected {
+       #if JUCE_WINDOWS
+        "Factory Presets > Bass 2 = 1008",
+        "Factory Presets > Bass 10 = 1009",
+        "Factory Presets > catnip overdose = 1010",
+        "Factory Presets > Macrodose = 1011",
+        "factory presets 2 > One = 1012",
+        "Factory Presets 10 > Ten = 1013",
+        "User Presets > .Hidden Thing = 1000",
+        "User Presets > Kick = 1001",
+        "User Presets > preset 9 = 1002",
+        "User Presets > Preset 10 = 1003",
+        "User Presets > A > In A = 1004",
+        "User Presets > Factory Presets X > Ex = 1005",
+        "User Presets > Sub > Macrodose = 1006",
+        "User Presets > b > In b = 1007",
+       #else
         "Factory Presets > Bass 2 = 1011",
         "Factory Presets > Bass 10 = 1012",
         "Factory Presets > catnip overdose = 1013",
@@ -97,6 +117,7 @@ TEST (PresetMenuModel, GroupsSortsAndNumbersOneFolderTree)
         "User Presets > Sub > Macrodose = 1008",
         "User Presets > a > In a = 1009",
         "User Presets > b > In b = 1010",
+       #endif
     };
     EXPECT_EQ (rowsOf (plan).joinIntoString ("\n"), expected.joinIntoString ("\n"));
 

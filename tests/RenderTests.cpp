@@ -142,7 +142,8 @@ TEST_F (RenderRequests, TheTargetAlwaysGetsTheWavExtension)
         ASSERT_TRUE (outcome.ok) << c.target << ": " << outcome.text;
         EXPECT_EQ (outcome.text, folder.getChildFile (c.written).getFullPathName()) << c.target;
         EXPECT_TRUE (folder.getChildFile (c.written).existsAsFile()) << c.target;
-        if (juce::String (c.target) != c.written)
+        // (drop.WAV and drop.wav are one file where the file system ignores case.)
+        if (folder.getChildFile (c.target) != folder.getChildFile (c.written))
         {
             EXPECT_FALSE (folder.getChildFile (c.target).existsAsFile()) << c.target;
         }

@@ -26,7 +26,9 @@ public:
     explicit TemporaryHome (const char* prefix)
     {
        #if JUCE_WINDOWS
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false);
+        // A name of its own: test processes start side by side.
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile (juce::String (prefix) + "-" + juce::Uuid().toDashedString());
         if (! folder.createDirectory()
             || SetEnvironmentVariableW (L"QUIBOLT_TEST_HOME", folder.getFullPathName().toWideCharPointer()) == 0)
             return;

@@ -45,8 +45,15 @@ void QuibHoverMenuItem::paint (juce::Graphics& g)
 
     if (ticked)
     {
+        // The check mark is drawn as a path, not as the "\u2713" glyph: fonts without that
+        // glyph (Windows' default GDI font among them) would draw nothing. Its size and place
+        // are the glyph's at this text size, centred in (0, 0, 22, h).
+        const auto cx = 11.0f, cy = (float) h * 0.5f;
+        juce::Path mark;
+        mark.startNewSubPath (cx - 4.5f, cy + 0.5f);
+        mark.lineTo (cx - 1.5f, cy + 3.5f);
+        mark.lineTo (cx + 4.5f, cy - 4.0f);
         g.setColour (QuibPalette::accentColour.withAlpha ((juce::uint8) 230));
-        g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"), juce::Rectangle<int> (0, 0, 22, h),
-                    juce::Justification::centred, false);
+        g.strokePath (mark, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
