@@ -111,6 +111,10 @@ namespace
             // The sound, page and keys of the opening.
             setParameter (*f.processor, "endPitch", -30.0f);
             setParameter (*f.processor, "attackTime", 0.2f);
+            // The game frame latches the alternate background from the spark amount at every
+            // tick, so the latched one below comes with an amount above 1.
+            if (edition == PresetEdition::torvex)
+                setParameter (*f.processor, "torvexSparkAmount", 1.5f);
             f.processor->storeCurrentPatch();
             f.e().setPage (EditorPage::output);
             auto& state = stateOf (*f.processor);

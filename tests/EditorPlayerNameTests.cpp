@@ -197,18 +197,20 @@ TEST (PlayerName, TheEditorClosesItsDialogAsCancel)
     Game g;
     A::playerName (g.e()) = "Old";
     stateOf (*g.processor).setProperty (StateKeys::torvexPlayerName, "Old", nullptr);
+    const int windowsWithoutDialog = juce::Desktop::getInstance().getNumComponents();
     G::promptForPlayerName (g.e());
     juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
     ASSERT_NE (dialog, nullptr);
     dialog->getTextEditor ("name")->setText ("New");
-    const int windowsWithDialog = juce::Desktop::getInstance().getNumComponents();
+    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsWithoutDialog);
 
     g.editor.reset();
 
-    // Gone with the editor, not later from the message loop; the completion that follows
-    // finds no editor and writes nothing.
+    // Gone with the editor, not later from the message loop, with every window it brought
+    // (on Windows its drop shadow is four windows more); the completion that follows finds
+    // no editor and writes nothing.
     EXPECT_EQ (dialog, nullptr);
-    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsWithDialog - 1);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsWithoutDialog);
     g.pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
     g.pumpUntil ([] { return false; }, 50);
     EXPECT_EQ (stateOf (*g.processor).getProperty (StateKeys::torvexPlayerName).toString(), juce::String ("Old"));

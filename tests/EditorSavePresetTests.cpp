@@ -314,6 +314,8 @@ TEST (SavePresetDialog, AFileThatCannotBeWrittenSaysSo)
     }
 }
 
+#if JUCE_LINUX
+// The system is made to give no documents folder through the XDG setting, which only Linux has.
 TEST (SavePresetDialog, WithoutADocumentsFolderNothingIsWalkedOrWritten)
 {
     // The system names the file-system root as the documents folder: there is no presets folder.
@@ -349,3 +351,4 @@ TEST (SavePresetDialog, WithoutADocumentsFolderNothingIsWalkedOrWritten)
     EXPECT_FALSE (juce::File ("/Nowhere.mlark").exists());
     EXPECT_FALSE (juce::File ("/Orrimund Audio").exists());
 }
+#endif
