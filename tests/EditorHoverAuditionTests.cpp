@@ -101,20 +101,20 @@ namespace
               presets (PresetEdition::installFactoryPresets (edition))
         {
             const auto extension = PresetEdition::getExtension (edition);
+            // The game frame latches the alternate background from the spark amount at every
+            // tick, the hovered presets' included, so every sound here has an amount above 1
+            // and the latched background below stays as it is whenever the ticks come.
             a = MenuTest::writePreset (presets.getChildFile ("Hover Test A" + extension), edition,
-                                       { { "endPitch", -12.0f }, { "attackTime", 0.5f } }, 1111, "ANNA");
+                                       { { "endPitch", -12.0f }, { "attackTime", 0.5f }, { "torvexSparkAmount", 1.5f } }, 1111, "ANNA");
             b = MenuTest::writePreset (presets.getChildFile ("Hover Test B" + extension), edition,
-                                       { { "endPitch", -24.0f }, { "releaseTime", 1.5f } }, 2222, "BOB");
+                                       { { "endPitch", -24.0f }, { "releaseTime", 1.5f }, { "torvexSparkAmount", 1.5f } }, 2222, "BOB");
             broken = MenuTest::writePreset (presets.getChildFile ("Hover Test Broken" + extension), edition,
                                             { { "endPitch", -6.0f } }, 0, {}, "Somebody Else");
 
             // The sound, page and keys of the opening.
             setParameter (*f.processor, "endPitch", -30.0f);
             setParameter (*f.processor, "attackTime", 0.2f);
-            // The game frame latches the alternate background from the spark amount at every
-            // tick, so the latched one below comes with an amount above 1.
-            if (edition == PresetEdition::torvex)
-                setParameter (*f.processor, "torvexSparkAmount", 1.5f);
+            setParameter (*f.processor, "torvexSparkAmount", 1.5f);
             f.processor->storeCurrentPatch();
             f.e().setPage (EditorPage::output);
             auto& state = stateOf (*f.processor);
