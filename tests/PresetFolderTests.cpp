@@ -5,6 +5,7 @@
 #include "ScoreTokens.h"
 #include "QuiboltAudioProcessor.h"
 #include "UserFolders.h"
+#include "tools/soundcheck/TemporaryHome.h"
 
 namespace
 {
@@ -209,4 +210,18 @@ TEST (FactoryPresets, TorvexPresetCleanIsTheGameInitWithoutSparkDamage)
     };
     for (const auto& p : init)
         EXPECT_NEAR ((double) tree.getChildWithProperty ("id", p.id).getProperty ("value"), p.value, 1e-6) << p.id;
+}
+
+TEST (UserFolders, LieInsideTheTestProcessesOwnHome)
+{
+    // Every test's presets, exports, mode file and high scores land in the temporary home,
+    // never in a real profile: on Windows the shell's own folders are elsewhere.
+    const auto home = TemporaryHome::folder();
+    ASSERT_TRUE (home.isDirectory());
+    EXPECT_TRUE (getUserDocumentsFolder().isAChildOf (home)) << getUserDocumentsFolder().getFullPathName();
+    EXPECT_TRUE (getUserApplicationDataFolder().isAChildOf (home)) << getUserApplicationDataFolder().getFullPathName();
+    EXPECT_TRUE (getPresetsFolder().isAChildOf (home));
+   #if JUCE_WINDOWS
+    EXPECT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).isAChildOf (home));
+   #endif
 }
