@@ -38,8 +38,8 @@ void writeModeSetting (bool mewlark)
 
 void writeModeSetting (bool mewlark, const juce::File& applicationDataFolder)
 {
-    // A folder in the file's place is never replaced (Windows' replacing move would take an
-    // empty one, and Wine a full one).
+    // A folder in the file's place is never replaced: the framework's replacing step does not
+    // ask, and Wine's ReplaceFile replaced even a folder with files in it.
     const auto file = getModeSettingFile (applicationDataFolder);
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return;
