@@ -1,7 +1,8 @@
 // The editor's share of a 16 ms frame: a timer tick with nothing changing, a full repaint at
-// the three sizes (in the game with its glitch layer too), opening the editor the first and
-// the second time (the backgrounds decoded, then taken from the image cache), a frame of the
-// edition crossfade and of the DELAY page's transition, and the MICROMOD indicators.
+// the three sizes (in the game with its glitch layer too), into RGB and as the window paints
+// into ARGB, opening the editor the first and the second time (the backgrounds decoded, then
+// taken from the image cache), a frame of the edition crossfade and of the DELAY page's
+// transition, and the MICROMOD indicators.
 #include "BenchSupport.h"
 
 #include "../tests/EditorTestSupport.h"
@@ -12,12 +13,17 @@ namespace
 {
     using A = EditorTestAccess;
 
-    /** The whole editor with every control, painted into an image again and again. */
-    void repaintLoop (benchmark::State& state, QuiboltAudioProcessorEditor& editor)
+    /** The whole editor with every control, painted into an image again and again: an RGB
+        image, or an ARGB one cleared before each paint, as the Linux window system's
+        repaint does it when it can show transparent windows. */
+    void repaintLoop (benchmark::State& state, QuiboltAudioProcessorEditor& editor,
+                      juce::Image::PixelFormat format = juce::Image::RGB)
     {
-        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+        juce::Image image (format, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
         bench::runAsFrameShare (state, [&]
         {
+            if (format == juce::Image::ARGB)
+                image.clear (image.getBounds());
             juce::Graphics g (image);
             editor.paintEntireComponent (g, true);
             benchmark::DoNotOptimize (image.getPixelAt (1, 1));
@@ -48,24 +54,51 @@ static void EditorIdleTick (benchmark::State& state)
 }
 BENCHMARK (EditorIdleTick)->ArgName ("mewlark")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
-/** A full repaint with the caches warm at 100, 150 and 200 %: the base edition's MAIN page
-    (0), Mewlark's (1), and the game's with its glitch values and the third background half in (2). */
+namespace
+{
+    /** A full repaint with the caches warm at 100, 150 and 200 %: the base edition's MAIN page
+        (0), Mewlark's (1), and the game's with its glitch values and the third background half in
+        (2); into ARGB the game overlay shows the same glitch values, as the game frame hands them
+        on, and the game at rest (3) has the calm glitch alone. */
+    void fullRepaint (benchmark::State& state, juce::Image::PixelFormat format)
+    {
+        const auto percent = (int) state.range (0);
+        const auto look = state.range (1);
+        EditorFixture f (look == 0 ? TestEdition::quibolt : look == 1 ? TestEdition::mewlark : TestEdition::torvex, percent);
+        auto& editor = f.e();
+        if (look == 2)
+        {
+            A::setGlitch (editor, 0.62f, 17.0f, 0.8f, 7, 3, 2, true);
+            A::altBackgroundMix (editor) = 0.5f;
+            if (format == juce::Image::ARGB)
+                A::torvexOverlay (editor).setGlitch (true, 0.62f, 0.8f, 7, 3, 2, 17.0f);
+        }
+        else if (look == 3)
+        {
+            // The game at rest: the calm glitch without bursts, flashes or hue jumps.
+            A::setGlitch (editor, 0.62f, 17.0f, 0.5f, 0, 0, 0, false);
+            A::torvexOverlay (editor).setGlitch (true, 0.62f, 0.5f, 0, 0, 0, 17.0f);
+        }
+
+        repaintLoop (state, editor, format);
+        bench::forgetLastEdition();
+    }
+}
+
 static void EditorFullRepaint (benchmark::State& state)
 {
-    const auto percent = (int) state.range (0);
-    const auto look = state.range (1);
-    EditorFixture f (look == 0 ? TestEdition::quibolt : look == 1 ? TestEdition::mewlark : TestEdition::torvex, percent);
-    auto& editor = f.e();
-    if (look == 2)
-    {
-        A::setGlitch (editor, 0.62f, 17.0f, 0.8f, 7, 3, 2, true);
-        A::altBackgroundMix (editor) = 0.5f;
-    }
-
-    repaintLoop (state, editor);
-    bench::forgetLastEdition();
+    fullRepaint (state, juce::Image::RGB);
 }
 BENCHMARK (EditorFullRepaint)->ArgNames ({ "percent", "look" })->ArgsProduct ({ { 100, 150, 200 }, { 0, 1, 2 } })
+    ->Unit (benchmark::kMillisecond);
+
+/** The same into a cleared ARGB image, as the standalone window on Linux paints, the game with
+    its overlay, and the game at rest. */
+static void EditorFullRepaintArgb (benchmark::State& state)
+{
+    fullRepaint (state, juce::Image::ARGB);
+}
+BENCHMARK (EditorFullRepaintArgb)->ArgNames ({ "percent", "look" })->ArgsProduct ({ { 100, 150, 200 }, { 0, 1, 2, 3 } })
     ->Unit (benchmark::kMillisecond);
 
 /** Building the editor: the first open (1) decodes the three backgrounds, a second open (0)
