@@ -5,13 +5,13 @@
 #include "DualModeKnob.h"
 
 /** A number property of the knob's dial, `fallback` when it is not set. */
-inline double knobLook (const DualModeKnob& knob, const char* property, double fallback = -1.0)
+inline double knobLook (const DualModeKnob& knob, const juce::Identifier& property, double fallback = -1.0)
 {
     return (double) knob.slider.getProperties().getWithDefault (property, fallback);
 }
 
 /** A colour property of the knob's dial, `fallback` when it is not set. */
-inline juce::Colour knobColourLook (const DualModeKnob& knob, const char* property, juce::Colour fallback)
+inline juce::Colour knobColourLook (const DualModeKnob& knob, const juce::Identifier& property, juce::Colour fallback)
 {
     const auto& props = knob.slider.getProperties();
     return props.contains (property) ? juce::Colour ((juce::uint32) (int) props[property]) : fallback;

@@ -50,14 +50,14 @@ namespace
         return juce::roundToInt (designUnits * scale);   // halves to even
     }
 
-    double numberProperty (const juce::Component& c, const char* name, double fallback)
+    double numberProperty (const juce::Component& c, const juce::Identifier& name, double fallback)
     {
         const auto& v = c.getProperties()[name];
         return v.isVoid() ? fallback : (double) v;
     }
 
     /** Writes the number and repaints when it moves by 1e-4 or more from the stored one. */
-    void setNumberPropertyOnChange (juce::Component& c, const char* name, float value, double fallback)
+    void setNumberPropertyOnChange (juce::Component& c, const juce::Identifier& name, float value, double fallback)
     {
         if (std::abs (value - numberProperty (c, name, fallback)) < 1.0e-4)
             return;
@@ -66,13 +66,13 @@ namespace
         c.repaint();
     }
 
-    juce::uint32 colourProperty (const juce::Component& c, const char* name, juce::Colour fallback)
+    juce::uint32 colourProperty (const juce::Component& c, const juce::Identifier& name, juce::Colour fallback)
     {
         const auto& v = c.getProperties()[name];
         return v.isVoid() ? fallback.getARGB() : (juce::uint32) (int) v;
     }
 
-    void setColourProperty (juce::Component& c, const char* name, juce::Colour colour)
+    void setColourProperty (juce::Component& c, const juce::Identifier& name, juce::Colour colour)
     {
         c.getProperties().set (name, (int) colour.getARGB());
     }

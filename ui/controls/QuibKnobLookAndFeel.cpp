@@ -21,7 +21,7 @@ namespace
     }
 
     template <typename T>
-    T property (const juce::Slider& slider, const char* name, T fallback)
+    T property (const juce::Slider& slider, const juce::Identifier& name, T fallback)
     {
         const auto& v = slider.getProperties()[name];
         return v.isVoid() ? fallback : static_cast<T> (v);
@@ -32,7 +32,7 @@ namespace
         return (float) juce::jlimit (0.0, 1.0, v);
     }
 
-    juce::Colour colourProperty (const juce::Slider& slider, const char* name, juce::Colour fallback)
+    juce::Colour colourProperty (const juce::Slider& slider, const juce::Identifier& name, juce::Colour fallback)
     {
         const auto& v = slider.getProperties()[name];
         return v.isVoid() ? fallback : juce::Colour ((juce::uint32) (int) v);
