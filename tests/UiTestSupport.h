@@ -64,6 +64,23 @@ namespace UiTest
         return image;
     }
 
+    /** Paints the component as a window paints it inside its parent: into a cleared ARGB
+        image `scale` times its size, through the component's kept picture when it has one
+        (the framework's own paintEntireComponent of a component never uses it). */
+    inline juce::Image paintAsChild (juce::Component& component, float scale = 1.0f)
+    {
+        const int w = juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale));
+        const int h = juce::jmax (1, juce::roundToInt ((float) component.getHeight() * scale));
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (auto* kept = component.getCachedComponentImage())
+            kept->paint (g);
+        else
+            component.paintEntireComponent (g, false);
+        return image;
+    }
+
     /** True when every channel of the two colours differs by at most `tolerance`. */
     inline bool near (juce::Colour actual, juce::Colour expected, int tolerance = 3)
     {

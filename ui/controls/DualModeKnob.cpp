@@ -752,6 +752,32 @@ void DualModeKnob::resized()
 
 void DualModeKnob::paint (juce::Graphics& g)
 {
+    const auto value = getValueTextLine();
+    const auto label = getLabelLine();
+    paintedFilterType = labelFollowsFilterType() ? getFilterTypeIndex() : -1;
+
+    const int scale = keepsTextPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
+    if (scale == 0)
+    {
+        drawTexts (g, value, label);
+        return;
+    }
+
+    const auto area = valueEditor.getBounds().getUnion (label.area);
+    if (! textPicture.holds (area, scale) || pictureValueText != value.text || pictureLabel != label.text
+        || pictureAltMode != altMode || pictureBounds != getBounds().withZeroOrigin())
+    {
+        textPicture.redraw (area, scale, [&] (juce::Graphics& pg) { drawTexts (pg, value, label); });
+        pictureValueText = value.text;
+        pictureLabel = label.text;
+        pictureAltMode = altMode;
+        pictureBounds = getBounds().withZeroOrigin();
+    }
+    textPicture.drawInto (g, *this);
+}
+
+void DualModeKnob::drawTexts (juce::Graphics& g, const FittedLine& value, const FittedLine& label) const
+{
     const auto band = valueEditor.getBounds();
 
     g.setColour (bandFillColour);
@@ -761,12 +787,10 @@ void DualModeKnob::paint (juce::Graphics& g)
     g.drawRect (band.toFloat(), 1.0f);
 
     g.setColour (QuibPalette::textColour);
-    draw (g, getValueTextLine());
+    draw (g, value);
 
     g.setColour (QuibPalette::accentColour);
-    draw (g, getLabelLine());
-
-    paintedFilterType = labelFollowsFilterType() ? getFilterTypeIndex() : -1;
+    draw (g, label);
 }
 
 DualModeKnob::FittedLine DualModeKnob::getValueTextLine() const

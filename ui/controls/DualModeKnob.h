@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FramePixels.h"
 #include "KnobProperties.h"
 #include "QuibKnobLookAndFeel.h"
 #include "QuibSlider.h"
@@ -180,6 +181,17 @@ private:
     FittedLine getValueTextLine() const;
     FittedLine getLabelLine() const;
     static void draw (juce::Graphics&, const FittedLine&);
+    /** The value band with its text, and the label under it. */
+    void drawTexts (juce::Graphics&, const FittedLine& value, const FittedLine& label) const;
+
+    // The band, its text and the label drawn once at a whole-number physical scale, drawn
+    // again while the two texts, the mode (the band's outline) and the size stay: the game
+    // draws every shown knob on every tick, and text costs far more than its picture.
+    FramePixels::KeptPicture textPicture;
+    juce::String pictureValueText, pictureLabel;
+    bool pictureAltMode = false;
+    juce::Rectangle<int> pictureBounds;
+    bool keepsTextPicture = true;   // false: drawn directly every time (for the tests' comparison)
     static juce::GlyphArrangement arrange (const FittedLine&);
 
     void handleValueChange();

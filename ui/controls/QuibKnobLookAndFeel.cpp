@@ -150,15 +150,25 @@ void QuibKnobLookAndFeel::drawCachedMewlarkLook (juce::Graphics& g, int x, int y
         else
             headImage.clear (headImage.getBounds());
 
-        juce::Graphics cached (headImage);
-        cached.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (scale));
-        drawHead (cached, body, angle, a, state.visualScale, state.outline);
+        {
+            juce::Graphics cached (headImage);
+            cached.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (scale));
+            drawHead (cached, body, angle, a, state.visualScale, state.outline);
+        }
+        headSprite = FramePixels::Sprite (headImage);
         headImageState = state;
     }
 
-    // An image is drawn at the opacity of the current colour, which the base look has just set.
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (headImage, juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) y));
+    if (const auto frame = FramePixels::Target::find (g, slider); frame && juce::approximatelyEqual ((float) frame->getScale(), scale))
+    {
+        frame->draw (headSprite, juce::Point<int> (x, y) * frame->getScale());
+    }
+    else
+    {
+        // An image is drawn at the opacity of the current colour, which the base look has just set.
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (headImage, juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) y));
+    }
 
     // The eyes over it, drawn each time: the modulation indicator pulses them on every frame.
     drawEyes (g, body, angle, a, state.visualScale, state.eyes);

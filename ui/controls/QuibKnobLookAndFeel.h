@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FramePixels.h"
+
 /** Draws the dial of a DualModeKnob in two looks and crossfades between them: the base look (a
     shaded round knob with a glowing pointer line) and the Mewlark look (a grey cat head that
     turns with the value, outlined in a glow colour, whose eyes light up for the alternate mode,
@@ -81,6 +83,7 @@ private:
     };
 
     juce::Image headImage;           // the head and its glow over the dial's area, transparent elsewhere
+    FramePixels::Sprite headSprite;  // the same, for drawing into the editor's frame
     HeadState headImageState;
     bool cachesHead = true;          // false: drawn directly every time (for the tests' comparison)
 

@@ -40,9 +40,29 @@ void QuibLogo::mouseDown (const juce::MouseEvent& e)
 
 void QuibLogo::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
     const auto text = getEditionText();
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // At a whole-number scale the logo is a kept picture, drawn again while the word, the
+    // size and the scale stay (its colours never change); at any other scale it is drawn
+    // directly.
+    const int scale = keepsPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
+    if (scale == 0)
+    {
+        drawWord (g, text, g.getInternalContext().getPhysicalPixelScaleFactor());
+        return;
+    }
+
+    if (! picture.holds (getLocalBounds(), scale) || pictureText != text)
+    {
+        picture.redraw (getLocalBounds(), scale, [&] (juce::Graphics& pg) { drawWord (pg, text, (float) scale); });
+        pictureText = text;
+    }
+    picture.drawInto (g, *this);
+}
+
+void QuibLogo::drawWord (juce::Graphics& g, const juce::String& text, float scale)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
     constexpr float strokeWidths[] { 8.0f, 4.0f, 1.4f };
 
     // What Graphics::strokePath would make on each paint, kept.

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FramePixels.h"
+
 #include <functional>
 
 class QuiboltAudioProcessor;
@@ -30,6 +32,9 @@ public:
 private:
     QuiboltAudioProcessor* processor = nullptr;
 
+    /** The strokes and the fill of the word, from the kept outlines. */
+    void drawWord (juce::Graphics&, const juce::String& text, float physicalScale);
+
     // The text's outline and its three strokes, made again only when the size, the text or
     // the physical scale (which sets the strokes' precision) changes: the game repaints the
     // whole window on every tick.
@@ -41,6 +46,14 @@ private:
         juce::Path fill, strokes[3];
     };
     Outlines outlines;
+
+    // The word drawn once at a whole-number physical scale: the game draws the logo on every
+    // tick, and its strokes and gradient cost far more than drawing their result again.
+    FramePixels::KeptPicture picture;
+    juce::String pictureText;
+    bool keepsPicture = true;   // false: drawn directly every time (for the tests' comparison)
+
+    friend struct LogoTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibLogo)
 };

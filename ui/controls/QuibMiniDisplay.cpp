@@ -217,6 +217,25 @@ void QuibMiniDisplay::paint (juce::Graphics& g)
     drawnValues = values;
     hasDrawnValues = true;
 
+    // At a whole-number scale the display is a kept picture, drawn again while the drawn
+    // values, the size and the scale stay; at any other scale it is drawn directly.
+    const int scale = keepsPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
+    if (scale == 0)
+    {
+        drawDisplay (g, values, g.getInternalContext().getPhysicalPixelScaleFactor());
+        return;
+    }
+
+    if (! picture.holds (getLocalBounds(), scale) || pictureValues != values)
+    {
+        picture.redraw (getLocalBounds(), scale, [&] (juce::Graphics& pg) { drawDisplay (pg, values, (float) scale); });
+        pictureValues = values;
+    }
+    picture.drawInto (g, *this);
+}
+
+void QuibMiniDisplay::drawDisplay (juce::Graphics& g, const DrawnValues& values, float scale)
+{
     const auto w = juce::jmax (0.0f, (float) getWidth() - 1.0f);
     const auto h = juce::jmax (0.0f, (float) getHeight() - 1.0f);
     const juce::Rectangle<float> area (0.5f, 0.5f, w, h);
@@ -235,7 +254,6 @@ void QuibMiniDisplay::paint (juce::Graphics& g)
     if (centreRight > 2.5f)
         g.drawHorizontalLine (juce::roundToInt (0.5f + h / 2.0f), 2.5f, centreRight);
 
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! strokes.made || strokes.values != values || strokes.width != getWidth() || strokes.height != getHeight()
         || ! juce::approximatelyEqual (strokes.physicalScale, scale))
         makeStrokes (values, scale);

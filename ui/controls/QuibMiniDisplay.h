@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FramePixels.h"
+
 #include <functional>
 
 class QuiboltAudioProcessor;
@@ -94,6 +96,16 @@ private:
     Strokes strokes;
 
     void makeStrokes (const DrawnValues&, float physicalScale);
+    /** The whole display for these values, its strokes made for `physicalScale`. */
+    void drawDisplay (juce::Graphics&, const DrawnValues&, float physicalScale);
+
+    // The display drawn once at a whole-number physical scale, drawn again while the drawn
+    // values, the size and the scale stay: the game draws it on every tick.
+    FramePixels::KeptPicture picture;
+    DrawnValues pictureValues;
+    bool keepsPicture = true;   // false: drawn directly every time (for the tests' comparison)
+
+    friend struct MiniDisplayTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibMiniDisplay)
 };

@@ -1,5 +1,7 @@
 #include "QuibTorvexOverlay.h"
 
+#include "FramePixels.h"
+
 #include <cmath>
 
 namespace
@@ -65,21 +67,64 @@ void QuibTorvexOverlay::updateVisibility()
     repaint();
 }
 
+class QuibTorvexOverlay::Fills
+{
+public:
+    Fills (juce::Graphics& graphics, const juce::Component& overlay)
+        : g (graphics), frame (FramePixels::Target::find (graphics, overlay)) {}
+
+    void rect (juce::Rectangle<int> area, juce::Colour colour) const
+    {
+        if (frame)
+        {
+            frame->fillRect (area, colour);
+        }
+        else
+        {
+            g.setColour (colour);
+            g.fillRect (area);
+        }
+    }
+
+    /** An outline `thickness` wide inside `area`, as Graphics::drawRect draws it. */
+    void outline (juce::Rectangle<int> area, int thickness, juce::Colour colour) const
+    {
+        if (frame)
+        {
+            // The framework's four pieces: top, bottom, then the sides between them.
+            rect (area.removeFromTop (thickness), colour);
+            rect (area.removeFromBottom (thickness), colour);
+            rect (area.removeFromLeft (thickness), colour);
+            rect (area.removeFromRight (thickness), colour);
+        }
+        else
+        {
+            g.setColour (colour);
+            g.drawRect (area.toFloat(), (float) thickness);
+        }
+    }
+
+private:
+    juce::Graphics& g;
+    const std::optional<FramePixels::Target> frame;
+};
+
 void QuibTorvexOverlay::paint (juce::Graphics& g)
 {
     const int width = getWidth();
     const int height = getHeight();
+    const Fills fills (g, *this);
 
     if (glitchActive)
-        paintGlitch (g, width, height);
+        paintGlitch (fills, width, height);
 
     if (transitionLevel > 0.0f)
-        paintTransition (g, width, height);
+        paintTransition (fills, width, height);
 
     // The menu-card and pointer hints are only ever switched off, so they have no drawing.
 }
 
-void QuibTorvexOverlay::paintGlitch (juce::Graphics& g, int width, int height) const
+void QuibTorvexOverlay::paintGlitch (const Fills& fills, int width, int height) const
 {
     const auto d = glitchIntensity;
     const auto t = glitchPhase;
@@ -87,15 +132,13 @@ void QuibTorvexOverlay::paintGlitch (juce::Graphics& g, int width, int height) c
     // Colour split: the frame's edges shifted left in cyan and right in magenta, by 1..10 px.
     const int split = juce::roundToInt (((std::sin (1.73f * t) * 0.5f + 0.5f) * 7.0f + 2.0f) * d) + 1;
     const auto splitAlpha = 0.05f + 0.08f * d;
-    g.setColour (splitCyan.withAlpha (splitAlpha));
-    g.drawRect (juce::Rectangle<float> ((float) -split, 0.0f, (float) width, (float) height), (float) split);
-    g.setColour (splitMagenta.withAlpha (splitAlpha));
-    g.drawRect (juce::Rectangle<float> ((float) split, 0.0f, (float) width, (float) height), (float) split);
+    fills.outline ({ -split, 0, width, height }, split, splitCyan.withAlpha (splitAlpha));
+    fills.outline ({ split, 0, width, height }, split, splitMagenta.withAlpha (splitAlpha));
 
     // Scan lines every 4 px, crawling with the clock.
-    g.setColour (juce::Colours::black.withAlpha (0.018f + 0.028f * d));
+    const auto scanLine = juce::Colours::black.withAlpha (0.018f + 0.028f * d);
     for (int y = juce::roundToInt (std::fmod (std::abs (t) * 9.0f, 4.0f)); y < height; y += 4)
-        g.fillRect (0, y, width, 1);
+        fills.rect ({ 0, y, width, 1 }, scanLine);
 
     if (glitchBursts > 0)
     {
@@ -108,28 +151,26 @@ void QuibTorvexOverlay::paintGlitch (juce::Graphics& g, int width, int height) c
             const int y = (i * 67 + glitchBursts * 41 + clockOffset) % juce::jmax (height, 1);
             const int h = (glitchBursts + 3 * i) % 10 + 2;
             const int inset = (glitchBursts * 7 + i * 19) % juce::jmax (width / 5, 1);
-            g.setColour (((i + glitchBursts) % 2 == 0 ? barCyan : barMagenta).withAlpha (barAlpha));
-            g.fillRect (inset, y, juce::jmax (width - 2 * inset, 1), h);
+            fills.rect ({ inset, y, juce::jmax (width - 2 * inset, 1), h },
+                        ((i + glitchBursts) % 2 == 0 ? barCyan : barMagenta).withAlpha (barAlpha));
         }
     }
 
     if (glitchFlash > 0 || glitchHueJumps > 0)
     {
         const juce::Colour tint (std::fmod (glitchHue + 0.1f, 1.0f), 0.58f, 1.0f, (juce::uint8) 255);
-        g.setColour (tint.withAlpha (glitchHueJumps > 0 ? 0.13f : 0.075f));
-        g.fillRect (0, 0, width, height);
+        fills.rect ({ 0, 0, width, height }, tint.withAlpha (glitchHueJumps > 0 ? 0.13f : 0.075f));
     }
 }
 
-void QuibTorvexOverlay::paintTransition (juce::Graphics& g, int width, int height) const
+void QuibTorvexOverlay::paintTransition (const Fills& fills, int width, int height) const
 {
     // Rises and falls once as the level goes from 0 to 1 (and dips a hair below 0 at 1).
     const auto b = std::sin (juce::MathConstants<float>::pi * transitionLevel);
 
-    g.setColour (withAlpha (juce::Colours::white, 0.06f + 0.2f * b));
-    g.fillRect (0, 0, width, height);
+    fills.rect ({ 0, 0, width, height }, withAlpha (juce::Colours::white, 0.06f + 0.2f * b));
 
-    g.setColour (withAlpha (juce::Colours::black, 0.07f * b));
+    const auto lines = withAlpha (juce::Colours::black, 0.07f * b);
     for (int y = 0; y < height; y += 5)
-        g.fillRect (0, y, width, 2);
+        fills.rect ({ 0, y, width, 2 }, lines);
 }

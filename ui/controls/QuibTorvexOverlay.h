@@ -36,8 +36,11 @@ public:
 
 private:
     void updateVisibility();
-    void paintGlitch (juce::Graphics&, int width, int height) const;
-    void paintTransition (juce::Graphics&, int width, int height) const;
+    /** Every layer is plain rectangles of one colour each: through the graphics context, or
+        straight into the frame's pixels where the overlay is drawn into one. */
+    class Fills;
+    void paintGlitch (const Fills&, int width, int height) const;
+    void paintTransition (const Fills&, int width, int height) const;
 
     bool glitchActive = false;
     float glitchHue = 0.0f;

@@ -1,5 +1,6 @@
 #include "EditorBackdrop.h"
 
+#include "FramePixels.h"
 #include "QuibPalette.h"
 
 #include <cmath>
@@ -58,48 +59,70 @@ namespace
             dst[x] = (juce::uint8) juce::jmin (255, ((e * src[x]) >> 8) + ((k * dst[x]) >> 8));
     }
 
-    /** `count` pixels of an opaque RGB image drawn at `opacity` over an RGB row, from the
-        start of the image's span, as the framework draws them: the span's first pixel at the
-        opacity's alpha byte plus one, the others at the level of a covered run, a plain copy
-        from 254 on. */
-    void drawOpaqueSpan (juce::uint8* dst, const juce::uint8* src, int count, float opacity) noexcept
+    /** The level a covered run of an opaque image drawn at `opacity` is blended with, and
+        the level of the first pixel of its span (the framework's edge-table walk). */
+    struct OpaqueLevels
     {
-        if (count <= 0)
-            return;
-        const int alpha = juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)).getAlpha();
-        blendOpaqueRow (dst, src, 3, alpha + 1);
+        int first, run;
+    };
 
-        const int level = (255 * (alpha + 1)) >> 8;
-        const auto rest = (size_t) (count - 1) * 3;
-        if (level >= 0xfe)
-            std::memcpy (dst + 3, src + 3, rest);
-        else
-            blendOpaqueRow (dst + 3, src + 3, rest, level);
+    OpaqueLevels opaqueLevels (float opacity) noexcept
+    {
+        const int alpha = juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)).getAlpha();
+        return { alpha + 1, (255 * (alpha + 1)) >> 8 };
     }
 
-    /** A premultiplied layer over dst, byte by byte, as the framework's PixelRGB::blend of a
-        premultiplied pixel: c + (d (256 - a) >> 8), at most 255. */
-    void overRow (juce::uint8* dst, const juce::uint8* colour, const juce::uint8* alpha, size_t n) noexcept
+    /** The tint and then the vignette and frames over a row of the game's frame, in one pass:
+        the same arithmetic, rounding and limits as FramePixels::overRow twice. Where the
+        vignette has no colour (`frameColour` null) only its alpha is read. */
+    void tintAndFramesRow (juce::uint8* dst, const juce::uint8* wash, int washAlpha, const juce::uint8* frameColour,
+                           const juce::uint8* frameAlpha, size_t n) noexcept
     {
+        const int washK = 256 - washAlpha;
         size_t x = 0;
 #if QUIB_BACKDROP_SSE2
-        const auto zero = _mm_setzero_si128(), full = _mm_set1_epi16 (256);
+        const auto zero = _mm_setzero_si128(), full = _mm_set1_epi16 (256), top = _mm_set1_epi16 (255);
+        const auto wv = _mm_set1_epi16 ((short) washK);
+        const auto half = [&] (__m128i d, __m128i w, __m128i fc, __m128i fa)
+        {
+            const auto v = _mm_min_epi16 (top, _mm_add_epi16 (w, _mm_srli_epi16 (_mm_mullo_epi16 (d, wv), 8)));
+            return _mm_add_epi16 (fc, _mm_srli_epi16 (_mm_mullo_epi16 (v, _mm_sub_epi16 (full, fa)), 8));
+        };
         for (; x + 16 <= n; x += 16)
         {
-            const auto cv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colour + x));
-            const auto av = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (alpha + x));
-            const auto dv = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dst + x));
-            const auto low = _mm_add_epi16 (_mm_unpacklo_epi8 (cv, zero),
-                                            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (dv, zero),
-                                                                             _mm_sub_epi16 (full, _mm_unpacklo_epi8 (av, zero))), 8));
-            const auto high = _mm_add_epi16 (_mm_unpackhi_epi8 (cv, zero),
-                                             _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (dv, zero),
-                                                                              _mm_sub_epi16 (full, _mm_unpackhi_epi8 (av, zero))), 8));
+            const auto load = [x] (const juce::uint8* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + x)); };
+            const auto dv = load (dst), washv = load (wash), fav = load (frameAlpha);
+            const auto fcv = frameColour != nullptr ? load (frameColour) : zero;
+            const auto low = half (_mm_unpacklo_epi8 (dv, zero), _mm_unpacklo_epi8 (washv, zero),
+                                   _mm_unpacklo_epi8 (fcv, zero), _mm_unpacklo_epi8 (fav, zero));
+            const auto high = half (_mm_unpackhi_epi8 (dv, zero), _mm_unpackhi_epi8 (washv, zero),
+                                    _mm_unpackhi_epi8 (fcv, zero), _mm_unpackhi_epi8 (fav, zero));
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + x), _mm_packus_epi16 (low, high));
         }
 #endif
         for (; x < n; ++x)
-            dst[x] = (juce::uint8) juce::jmin (255, colour[x] + ((dst[x] * (256 - alpha[x])) >> 8));
+        {
+            const int v = juce::jmin (255, wash[x] + ((dst[x] * washK) >> 8));
+            dst[x] = (juce::uint8) juce::jmin (255, (frameColour != nullptr ? frameColour[x] : 0) + ((v * (256 - frameAlpha[x])) >> 8));
+        }
+    }
+
+    /** `count` pixels of an opaque RGB image drawn at `opacity` over an RGB row, from the
+        start of the image's span within the clip, as the framework draws them: the span's
+        first pixel at the opacity's alpha byte plus one, the others at the level of a covered
+        run, a plain copy from 254 on. */
+    void drawOpaqueSpan (juce::uint8* dst, const juce::uint8* src, int count, float opacity) noexcept
+    {
+        if (count <= 0)
+            return;
+        const auto levels = opaqueLevels (opacity);
+        blendOpaqueRow (dst, src, 3, levels.first);
+
+        const auto rest = (size_t) (count - 1) * 3;
+        if (levels.run >= 0xfe)
+            std::memcpy (dst + 3, src + 3, rest);
+        else
+            blendOpaqueRow (dst + 3, src + 3, rest, levels.run);
     }
 
     /** Writes `count` pixels of one colour's premultiplied channels into an RGB row. */
@@ -171,7 +194,7 @@ void EditorBackdrop::clearCache()
     scaledBase = scaledMewlark = scaledTorvex = frameLayer = staticLayer = juce::Image();
     plainFill = framedFill = framedBase = framedMewlark = framedTorvex = juce::Image();
     staticMix = -1.0f;
-    gameFrame = frameColours = frameAlphas = juce::Image();
+    gameFrame = frameColours = frameAlphas = ghostedLayer = juce::Image();
     mewlarkGhosts.clear();
     torvexGhosts.clear();
 }
@@ -264,6 +287,7 @@ const juce::Image& EditorBackdrop::getStaticLayer (int width, int height, float 
         over (framedTorvex, scaledTorvex, torvexBackground, alt);
 
     sumLayers (staticLayer, layers);
+    ++staticVersion;
 
     staticMix = mix;
     staticAlt = alt;
@@ -349,6 +373,15 @@ void EditorBackdrop::sumRow (juce::uint8* dst, const std::vector<const juce::uin
     }
 }
 
+void EditorBackdrop::copyRows (const juce::Image& layer, const juce::Image::BitmapData& out, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData in (layer, juce::Image::BitmapData::readOnly);
+    area = area.getIntersection ({ in.width, in.height }).getIntersection ({ out.width, out.height });
+    jassert (in.pixelStride == 3 && out.pixelStride == 3);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memcpy (out.getPixelPointer (area.getX(), y), in.getPixelPointer (area.getX(), y), (size_t) area.getWidth() * 3);
+}
+
 void EditorBackdrop::drawLayer (juce::Graphics& g, const juce::Image& layer, float opacity) const
 {
     if (! layer.isValid())
@@ -406,27 +439,52 @@ void EditorBackdrop::drawScaledAt (juce::Graphics& g, juce::Image& cache, const 
 }
 
 //==============================================================================
-void EditorBackdrop::paint (juce::Graphics& g, int width, int height, const BackdropState& state)
+void EditorBackdrop::paint (juce::Graphics& g, int width, int height, const BackdropState& state,
+                            const FramePixels::Target* frame)
 {
     if (width <= 0 || height <= 0)
         return;
 
     prepareCache (width, height, juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor()));
 
+    // Into a frame at the caches' scale the layers go straight into its rows.
+    const auto* into = frame != nullptr && frame->getScale() == juce::roundToInt (cacheScale) && frame->getOrigin().isOrigin()
+                         ? frame : nullptr;
+
     const bool game = state.gameVisuals();
     const float alt = game ? juce::jlimit (0.0f, 1.0f, state.altBackgroundMix) : 0.0f;
     if (! game)
     {
-        drawLayer (g, getStaticLayer (width, height, state.orbPositionMix, alt, true));
+        const auto& layer = getStaticLayer (width, height, state.orbPositionMix, alt, true);
+        if (into != nullptr)
+            copyRows (layer, into->getPixels(), into->getClip());
+        else
+            drawLayer (g, layer);
         mewlarkGhosts.clear();
         torvexGhosts.clear();
-        gameFrame = juce::Image();
+        gameFrame = ghostedLayer = juce::Image();
         return;
     }
 
     if (state.mewlark && canComposeGameFrame())
     {
-        drawLayer (g, composeGameFrame (width, height, state));
+        if (into != nullptr)
+        {
+            gameFrame = juce::Image();
+            composeGameFrame (width, height, state, into->getPixels(), into->getClip());
+        }
+        else
+        {
+            const int pw = juce::jmax (1, juce::roundToInt ((float) width * cacheScale));
+            const int ph = juce::jmax (1, juce::roundToInt ((float) height * cacheScale));
+            if (! gameFrame.isValid())
+                gameFrame = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+            {
+                const juce::Image::BitmapData out (gameFrame, juce::Image::BitmapData::writeOnly);
+                composeGameFrame (width, height, state, out, { pw, ph });
+            }
+            drawLayer (g, gameFrame);
+        }
     }
     else
     {
@@ -531,16 +589,19 @@ bool EditorBackdrop::canComposeGameFrame() const noexcept
         && juce::approximatelyEqual (cacheScale, (float) juce::roundToInt (cacheScale));
 }
 
-const juce::Image& EditorBackdrop::composeGameFrame (int width, int height, const BackdropState& state)
+void EditorBackdrop::composeGameFrame (int width, int height, const BackdropState& state,
+                                       const juce::Image::BitmapData& out, juce::Rectangle<int> area)
 {
     const int s = juce::roundToInt (cacheScale);
     const float alt = juce::jlimit (0.0f, 1.0f, state.altBackgroundMix);
     const auto& base = getStaticLayer (width, height, state.orbPositionMix, alt, false);
     const int pw = base.getWidth(), ph = base.getHeight();
-    const auto rowBytes = (size_t) pw * 3;
+    area = area.getIntersection ({ pw, ph }).getIntersection ({ out.width, out.height });
+    if (area.isEmpty())
+        return;
 
-    if (! gameFrame.isValid())
-        gameFrame = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+    const int x0 = area.getX(), x1 = area.getRight();
+    const auto spanBytes = (size_t) (x1 - x0) * 3;
 
     // The vignette and frames split once per size into their premultiplied colours and their
     // alpha in every channel's byte, so that they go over the frame byte by byte.
@@ -552,30 +613,41 @@ const juce::Image& EditorBackdrop::composeGameFrame (int width, int height, cons
         const juce::Image::BitmapData in (frames, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData colours (frameColours, juce::Image::BitmapData::writeOnly);
         const juce::Image::BitmapData alphas (frameAlphas, juce::Image::BitmapData::writeOnly);
+        frameColourlessSpans.assign ((size_t) ph, {});
         for (int y = 0; y < ph; ++y)
+        {
+            // The longest run of pixels without colour: the vignette between the frames.
+            juce::Range<int> run, longest;
             for (int x = 0; x < pw; ++x)
             {
                 const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (x, y));
                 const auto a = p->getAlpha();
                 reinterpret_cast<juce::PixelRGB*> (colours.getPixelPointer (x, y))->setARGB (255, p->getRed(), p->getGreen(), p->getBlue());
                 reinterpret_cast<juce::PixelRGB*> (alphas.getPixelPointer (x, y))->setARGB (255, a, a, a);
+
+                const bool colourless = p->getRed() == 0 && p->getGreen() == 0 && p->getBlue() == 0;
+                run = colourless ? (run.isEmpty() ? juce::Range<int> (x, x + 1) : run.withEnd (x + 1)) : juce::Range<int>();
+                if (run.getLength() > longest.getLength())
+                    longest = run;
             }
+            frameColourlessSpans[(size_t) y] = longest;
+        }
     }
 
     const auto plan = planGlitch (width, height, state);
 
-    // The solid fills' rows: the tint's, then each bar's.
-    fillColours.resize (rowBytes * (size_t) (1 + plan.numBars));
+    // The solid fills' rows over the area's span: the tint's, then each bar's.
+    fillColours.resize (spanBytes * (size_t) (1 + plan.numBars));
     fillAlphas.resize (fillColours.size());
     for (int i = 0; i <= plan.numBars; ++i)
     {
         const auto colour = i == 0 ? plan.wash : plan.bars[i - 1].colour;
-        fillPremultipliedRow (fillColours.data() + (size_t) i * rowBytes, pw, colour);
-        std::memset (fillAlphas.data() + (size_t) i * rowBytes, colour.getPixelARGB().getAlpha(), rowBytes);
+        fillPremultipliedRow (fillColours.data() + (size_t) i * spanBytes, x1 - x0, colour);
+        std::memset (fillAlphas.data() + (size_t) i * spanBytes, colour.getPixelARGB().getAlpha(), spanBytes);
     }
 
     // The layers that paintGlitch draws, each with its level, where it is drawn at all.
-    struct Ghost { const juce::Image* image; float opacity; };
+    struct Ghost { const juce::Image* image; float opacity; int background; };
     Ghost ghosts[2] {};
     int numGhosts = 0;
     if (plan.t > 0)
@@ -585,7 +657,7 @@ const juce::Image& EditorBackdrop::composeGameFrame (int width, int height, cons
         std::map<int, juce::Image>* caches[] { &mewlarkGhosts, &torvexGhosts };
         for (int i = 0; i < 2; ++i)
             if (opacities[i] > 0.0001f && sources[i]->isValid())
-                ghosts[numGhosts++] = { &getGhost (*caches[i], *sources[i], plan.t, width, height), juce::jmin (1.0f, opacities[i]) };
+                ghosts[numGhosts++] = { &getGhost (*caches[i], *sources[i], plan.t, width, height), juce::jmin (1.0f, opacities[i]), i };
     }
 
     struct Strip { const juce::Image* image; float opacity; };
@@ -601,55 +673,115 @@ const juce::Image& EditorBackdrop::composeGameFrame (int width, int height, cons
                 strips[numStrips++] = { &scaled (*caches[i], *sources[i]), opacities[i] };
     }
 
-    const juce::Image::BitmapData out (gameFrame, juce::Image::BitmapData::writeOnly);
-    const juce::Image::BitmapData in (base, juce::Image::BitmapData::readOnly);
+    // The static layer with the ghosts over it changes only with the ghosts' rounded growth
+    // and offset, their levels and the static layer itself, which most ticks leave as they are.
+    GhostedKey key;
+    key.staticVersion = staticVersion;
+    key.t = plan.t;
+    key.origin = plan.ghostOrigin;
+    key.numGhosts = numGhosts;
+    for (int i = 0; i < numGhosts; ++i)
+    {
+        key.backgrounds[i] = ghosts[i].background;
+        key.levels[i] = opaqueLevels (ghosts[i].opacity).first;
+    }
+    if (! ghostedLayer.isValid() || ! (key == ghostedKey))
+    {
+        if (! ghostedLayer.isValid())
+            ghostedLayer = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData in (base, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData ghosted (ghostedLayer, juce::Image::BitmapData::writeOnly);
+        std::optional<juce::Image::BitmapData> ghostData[2];
+        for (int i = 0; i < numGhosts; ++i)
+            ghostData[i].emplace (*ghosts[i].image, juce::Image::BitmapData::readOnly);
+        const auto origin = plan.ghostOrigin * s;
+        for (int y = 0; y < ph; ++y)
+        {
+            auto* row = ghosted.getLinePointer (y);
+            std::memcpy (row, in.getLinePointer (y), (size_t) pw * 3);
+            for (int i = 0; i < numGhosts; ++i)
+            {
+                const auto& data = *ghostData[i];
+                const int gy = y - origin.y;
+                const int start = juce::jmax (0, origin.x), end = juce::jmin (pw, origin.x + data.width);
+                if (gy >= 0 && gy < data.height)
+                    drawOpaqueSpan (row + 3 * start, data.getPixelPointer (start - origin.x, gy), end - start, ghosts[i].opacity);
+            }
+        }
+        ghostedKey = key;
+    }
+
+    const juce::Image::BitmapData in (ghostedLayer, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData colours (frameColours, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData alphas (frameAlphas, juce::Image::BitmapData::readOnly);
-    std::optional<juce::Image::BitmapData> ghostData[2], stripData[2];
-    for (int i = 0; i < numGhosts; ++i)
-        ghostData[i].emplace (*ghosts[i].image, juce::Image::BitmapData::readOnly);
+    std::optional<juce::Image::BitmapData> stripData[2];
     for (int i = 0; i < numStrips; ++i)
         stripData[i].emplace (*strips[i].image, juce::Image::BitmapData::readOnly);
     jassert (out.pixelStride == 3 && in.pixelStride == 3);
 
-    const auto origin = plan.ghostOrigin * s;
-    for (int y = 0; y < ph; ++y)
-    {
-        auto* row = out.getLinePointer (y);
-        std::memcpy (row, in.getLinePointer (y), rowBytes);
+    // A drawn span of the layer that starts at `start` and is `length` pixels long, cut to the area.
+    const auto cut = [x0, x1] (int start, int length) { return juce::Range<int> (juce::jmax (x0, start), juce::jmin (x1, start + length)); };
 
-        for (int i = 0; i < numGhosts; ++i)
+    const auto crosses = [s, height] (int y, int top, int rows) { return y >= top * s && y < juce::jmin (height, top + rows) * s; };
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* row = out.getPixelPointer (x0, y);
+        const auto* baseRow = in.getPixelPointer (x0, y);
+        const auto* frameColourRow = colours.getPixelPointer (x0, y);
+        const auto* frameAlphaRow = alphas.getPixelPointer (x0, y);
+
+        // Most rows hold no slice and no bar: the tint and the frames go over them in one pass.
+        bool plain = true;
+        for (int k = 0; plain && k < plan.numSlices; ++k)
+            plain = ! crosses (y, plan.slices[k].y, plan.slices[k].height);
+        for (int i = 0; plain && i < plan.numBars; ++i)
+            plain = ! crosses (y, plan.bars[i].y, plan.bars[i].height);
+
+        std::memcpy (row, baseRow, spanBytes);
+
+        if (plain)
         {
-            const auto& data = *ghostData[i];
-            const int gy = y - origin.y;
-            const int x0 = juce::jmax (0, origin.x), x1 = juce::jmin (pw, origin.x + data.width);
-            if (gy >= 0 && gy < data.height)
-                drawOpaqueSpan (row + 3 * x0, data.getPixelPointer (x0 - origin.x, gy), x1 - x0, ghosts[i].opacity);
+            // Inside the frames the vignette has no colour: there its alpha alone is read.
+            const auto clear = frameColourlessSpans[(size_t) y].getIntersectionWith ({ x0, x1 });
+            const auto* wash = fillColours.data();
+            if (clear.isEmpty())
+            {
+                tintAndFramesRow (row, wash, fillAlphas[0], frameColourRow, frameAlphaRow, spanBytes);
+            }
+            else
+            {
+                const auto before = (size_t) (clear.getStart() - x0) * 3;
+                const auto inside = (size_t) clear.getLength() * 3;
+                tintAndFramesRow (row, wash, fillAlphas[0], frameColourRow, frameAlphaRow, before);
+                tintAndFramesRow (row + before, wash + before, fillAlphas[0], nullptr, frameAlphaRow + before, inside);
+                const auto after = before + inside;
+                tintAndFramesRow (row + after, wash + after, fillAlphas[0], frameColourRow + after, frameAlphaRow + after,
+                                  spanBytes - after);
+            }
+            continue;
         }
 
         for (int k = 0; k < plan.numSlices; ++k)
         {
             const auto& slice = plan.slices[k];
-            if (y < slice.y * s || y >= juce::jmin (height, slice.y + slice.height) * s)
+            if (! crosses (y, slice.y, slice.height))
                 continue;
             const int shift = slice.shift * s;
-            const int x0 = juce::jmax (0, shift), x1 = juce::jmin (pw, shift + pw);
+            const int start = juce::jmax (0, shift);
+            const auto span = cut (start, juce::jmin (pw, shift + pw) - start);
             for (int i = 0; i < numStrips; ++i)
-                drawOpaqueSpan (row + 3 * x0, stripData[i]->getPixelPointer (x0 - shift, y), x1 - x0, strips[i].opacity);
+                drawOpaqueSpan (row + 3 * (span.getStart() - x0), stripData[i]->getPixelPointer (span.getStart() - shift, y),
+                                span.getLength(), strips[i].opacity);
         }
 
-        overRow (row, fillColours.data(), fillAlphas.data(), rowBytes);
+        FramePixels::overRow (row, fillColours.data(), fillAlphas.data(), spanBytes);
         for (int i = 0; i < plan.numBars; ++i)
-        {
-            const auto& bar = plan.bars[i];
-            if (y >= bar.y * s && y < juce::jmin (height, bar.y + bar.height) * s)
-                overRow (row, fillColours.data() + (size_t) (i + 1) * rowBytes, fillAlphas.data() + (size_t) (i + 1) * rowBytes, rowBytes);
-        }
+            if (crosses (y, plan.bars[i].y, plan.bars[i].height))
+                FramePixels::overRow (row, fillColours.data() + (size_t) (i + 1) * spanBytes,
+                                      fillAlphas.data() + (size_t) (i + 1) * spanBytes, spanBytes);
 
-        overRow (row, colours.getLinePointer (y), alphas.getLinePointer (y), rowBytes);
+        FramePixels::overRow (row, frameColourRow, frameAlphaRow, spanBytes);
     }
-
-    return gameFrame;
 }
 
 void EditorBackdrop::paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state)

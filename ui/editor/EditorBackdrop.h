@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "FramePixels.h"
+
 #include <map>
 #include <vector>
 
@@ -48,8 +50,10 @@ class EditorBackdrop
 public:
     void setImages (juce::Image base, juce::Image mewlark, juce::Image torvex);
 
-    /** Paints the backdrop of a width x height window. */
-    void paint (juce::Graphics& g, int width, int height, const BackdropState& state);
+    /** Paints the backdrop of a width x height window; into `frame`'s rows directly when the
+        window is drawn into a frame (FramePixels.h) whose top left it covers. */
+    void paint (juce::Graphics& g, int width, int height, const BackdropState& state,
+                const FramePixels::Target* frame = nullptr);
 
     /** Drops every cached layer (the next paint composes them again). */
     void clearCache();
@@ -65,6 +69,7 @@ private:
     // Opaque: the fill and the backgrounds; outside the game also vignette and frames, in the
     // game the third background at its level instead (the glitch goes between them).
     juce::Image staticLayer;
+    int staticVersion = 0;                               // counts the sums the static layer has held
     float staticMix = -1.0f, staticAlt = -1.0f;
     bool staticHasFrames = false;
     // Its opaque parts, each covering the window: the fill alone and each background, plain
@@ -122,13 +127,37 @@ private:
     // The game's frame below the beacon in one pass over the pixels, at a whole-number
     // physical scale: the static layer, the glitch layer and the vignette and frames, each
     // blended with the framework's own arithmetic, so the picture is the layered one.
-    juce::Image gameFrame;                      // opaque, the frame's result
+    juce::Image gameFrame;                      // opaque, the frame's result where it is drawn as an image
     juce::Image frameColours, frameAlphas;      // the vignette and frames split: premultiplied colour, alpha in every byte
-    std::vector<juce::uint8> fillColours, fillAlphas; // rows of the solid fills: the tint, then each bar
+    std::vector<juce::Range<int>> frameColourlessSpans; // each row's longest run of pixels without colour there
+    std::vector<juce::uint8> fillColours, fillAlphas; // spans of the solid fills' rows: the tint, then each bar
     bool composesGameFrameInOnePass = true;     // false: the layered drawing (for the tests' comparison)
 
+    // The static layer with the ghosts over it, and what it was made from.
+    struct GhostedKey
+    {
+        int staticVersion = -1, t = 0, numGhosts = 0;
+        juce::Point<int> origin;
+        int backgrounds[2] {};   // 0 the Mewlark background, 1 the third
+        int levels[2] {};        // the alpha bytes they are drawn at, plus one
+
+        bool operator== (const GhostedKey& o) const noexcept
+        {
+            return staticVersion == o.staticVersion && t == o.t && numGhosts == o.numGhosts && origin == o.origin
+                && backgrounds[0] == o.backgrounds[0] && backgrounds[1] == o.backgrounds[1]
+                && levels[0] == o.levels[0] && levels[1] == o.levels[1];
+        }
+    };
+    juce::Image ghostedLayer;
+    GhostedKey ghostedKey;
+
     bool canComposeGameFrame() const noexcept;
-    const juce::Image& composeGameFrame (int width, int height, const BackdropState& state);
+    /** The game's frame below the beacon over `area` of `out` (RGB, the frame's pixel (0, 0)
+        at out's), each row composed in place. */
+    void composeGameFrame (int width, int height, const BackdropState& state, const juce::Image::BitmapData& out,
+                           juce::Rectangle<int> area);
+    /** The opaque layer's rows over `area` of `out`, copied. */
+    static void copyRows (const juce::Image& layer, const juce::Image::BitmapData& out, juce::Rectangle<int> area);
 
     friend struct EditorBackdropTestAccess;
 };

@@ -4,6 +4,7 @@
 
 #include "BinaryData.h"
 #include "ChoiceLists.h"
+#include "EditorFrame.h"
 #include "HighScores.h"
 #include "ParameterLayoutTable.h"
 #include "Patches.h"
@@ -132,6 +133,7 @@ QuiboltAudioProcessorEditor::QuiboltAudioProcessorEditor (QuiboltAudioProcessor&
     logo.toFront (false);
 
     setOpaque (true);
+    setCachedComponentImage (new EditorFrame (*this));
     setUiScale (uiScalePercent);
     setResizable (false, false);
 

@@ -21,7 +21,8 @@ BackdropState QuiboltAudioProcessorEditor::getBackdropState() const
 
 void QuiboltAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    backdrop.paint (g, getWidth(), getHeight(), getBackdropState());
+    const auto frame = FramePixels::Target::find (g, *this);
+    backdrop.paint (g, getWidth(), getHeight(), getBackdropState(), frame ? &*frame : nullptr);
 
     if (pageLabel.isVisible() && g.clipRegionIntersects (titlePill.getSmallestIntegerContainer()))
     {
