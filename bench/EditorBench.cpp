@@ -13,19 +13,31 @@ namespace
 {
     using A = EditorTestAccess;
 
-    /** The whole editor with every control, painted into an image again and again: an RGB
-        image, or an ARGB one cleared before each paint, as the Linux window system's
-        repaint does it when it can show transparent windows. */
+    /** The whole editor with every control, painted into an image again and again: directly
+        into an RGB image, or as the Linux window system repaints it when it can show
+        transparent windows: the whole editor invalidated, an ARGB image cleared, and the
+        editor drawn into it as a window's child is, through its kept frame. */
     void repaintLoop (benchmark::State& state, QuiboltAudioProcessorEditor& editor,
                       juce::Image::PixelFormat format = juce::Image::RGB)
     {
         juce::Image image (format, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+        editor.setVisible (true);
         bench::runAsFrameShare (state, [&]
         {
-            if (format == juce::Image::ARGB)
-                image.clear (image.getBounds());
             juce::Graphics g (image);
-            editor.paintEntireComponent (g, true);
+            if (format == juce::Image::ARGB)
+            {
+                editor.repaint();
+                image.clear (image.getBounds());
+                if (auto* kept = editor.getCachedComponentImage())
+                    kept->paint (g);
+                else
+                    editor.paintEntireComponent (g, true);
+            }
+            else
+            {
+                editor.paintEntireComponent (g, true);
+            }
             benchmark::DoNotOptimize (image.getPixelAt (1, 1));
         });
     }
@@ -92,8 +104,8 @@ static void EditorFullRepaint (benchmark::State& state)
 BENCHMARK (EditorFullRepaint)->ArgNames ({ "percent", "look" })->ArgsProduct ({ { 100, 150, 200 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 
-/** The same into a cleared ARGB image, as the standalone window on Linux paints, the game with
-    its overlay, and the game at rest. */
+/** The same as the standalone window on Linux paints, the game with its overlay, and the game
+    at rest. */
 static void EditorFullRepaintArgb (benchmark::State& state)
 {
     fullRepaint (state, juce::Image::ARGB);

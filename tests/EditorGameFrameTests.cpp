@@ -3,6 +3,7 @@
 // flash and the exit transition.
 #include "EditorGameTestSupport.h"
 #include "EngineTestSupport.h"
+#include "KeptPictureTestSupport.h"
 #include "KnobTestSupport.h"
 #include "UiTestSupport.h"
 
@@ -285,46 +286,89 @@ TEST (GameFrame, KeepsTheAboutPanelAboveTheGlitch)
 
 TEST (GameFrame, CachedPicturesPaintTheLayeredFrame)
 {
-    // A whole game frame through the one-pass backdrop and the knobs' cached heads against the
-    // same frame drawn layer by layer, directly: at most 4 of 255 apart in any channel (the
-    // heads composed over transparency round apart from their layers drawn in place over the
-    // backdrop; the backdrop agrees to the byte). The second frame changes a value, a colour and the glitch
-    // after the caches have been drawn from, so a picture kept too long would show.
+    // A whole game frame as the window gets it (through the editor's kept frame, with the
+    // one-pass backdrop, the overlay's fills written into the frame's rows and every control's
+    // kept picture) against the same frame drawn layer by layer, directly: at most 4 of 255
+    // apart in any channel (pictures composed over transparency round apart from their layers
+    // drawn in place; the backdrop agrees to the byte). The second frame changes a value, a
+    // colour and the glitch after the pictures have been drawn from, so one kept too long
+    // would show.
     for (const int percent : { 100, 200 })
     {
         SCOPED_TRACE (juce::String (percent) + " %");
         EditorFixture f (TestEdition::torvex, percent);
         G::stopTimer (f.e());
         auto& editor = f.e();
+        editor.setVisible (true);
         const auto useCaches = [&] (bool on)
         {
             EditorBackdropTestAccess::composeInOnePass (A::backdrop (editor), on);
-            for (int k = 0; k < 60; ++k)
-                KnobLookTestAccess::cacheHead (A::knob (editor, k), on);
+            KeptPictureTest::keepPictures (editor, on);
+        };
+        // The game repaints the whole window on every tick.
+        const auto windowFrame = [&]
+        {
+            editor.repaint();
+            return UiTest::paintAsChild (editor);
+        };
+        const auto layeredFrame = [&] { return UiTest::paintToImage (editor); };
+        const auto setGlitch = [&] (float intensity, float phase, float hue, int bursts, int flash, int hueJumps, bool flag)
+        {
+            A::setGlitch (editor, intensity, phase, hue, bursts, flash, hueJumps, flag);
+            A::torvexOverlay (editor).setGlitch (true, intensity, hue, bursts, flash, hueJumps, phase);
         };
 
-        A::setGlitch (editor, 0.62f, 17.0f, 0.8f, 7, 3, 2, true);
+        setGlitch (0.62f, 17.0f, 0.8f, 7, 3, 2, true);
         A::altBackgroundMix (editor) = 0.5f;
         G::addKnobFlash (editor, { &A::knob (editor, 0) }, 1);
         G::updateKnobHitFlashes (editor);
-        const auto cached = UiTest::paintToImage (editor);
+        const auto cached = windowFrame();
         useCaches (false);
-        EXPECT_LE (UiTest::largestDifference (cached, UiTest::paintToImage (editor)), 4) << "the first frame";
+        EXPECT_LE (UiTest::largestDifference (cached, layeredFrame()), 4) << "the first frame";
 
         useCaches (true);
-        UiTest::paintToImage (editor);
+        windowFrame();
         KnobTest::setFromHost (*f.processor, "endPitch", -30.0f);
         A::knob (editor, 1).setOutlineColour (juce::Colour (0xff40ff40u));
-        A::setGlitch (editor, 0.2f, 3.0f, 0.5f, 4, 0, 0, false);
+        setGlitch (0.2f, 3.0f, 0.5f, 4, 0, 0, false);
         A::altBackgroundMix (editor) = 0.2f;
-        const auto next = UiTest::paintToImage (editor);
+        const auto next = windowFrame();
         useCaches (false);
-        const auto layered = UiTest::paintToImage (editor);
+        const auto layered = layeredFrame();
         EXPECT_LE (UiTest::largestDifference (next, layered), 4) << "the next frame";
         EXPECT_GT (UiTest::largestDifference (cached, layered), 4) << "the next frame shows its changes";
         if (percent == 200)
             UiTest::writeToGallery (next, "game-frame-cached-200");
     }
+}
+
+TEST (EditorFrame, TheWindowGetsThePictureTheEditorPaints)
+{
+    // The editor's kept frame drawn into a window is the editor painted there directly, to the
+    // byte, in every edition at the physical scales 1 and 2; a knob that repaints only itself
+    // afterwards is drawn anew in the frame, and nothing else changes.
+    for (const auto edition : { TestEdition::quibolt, TestEdition::mewlark, TestEdition::torvex })
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE ("edition " + juce::String ((int) edition) + ", x" + juce::String (scale));
+            EditorFixture f (edition, 100);
+            G::stopTimer (f.e());
+            auto& editor = f.e();
+            editor.setVisible (true);
+            if (edition == TestEdition::torvex)
+            {
+                A::setGlitch (editor, 0.62f, 17.0f, 0.8f, 7, 3, 2, true);
+                A::torvexOverlay (editor).setGlitch (true, 0.62f, 0.8f, 7, 3, 2, 17.0f);
+                editor.repaint();
+            }
+            const auto first = UiTest::paintAsChild (editor, scale);
+            EXPECT_EQ (UiTest::largestDifference (first, UiTest::paintToImage (editor, scale)), 0) << "the first frame";
+
+            KnobTest::setFromHost (*f.processor, "endPitch", -30.0f);
+            const auto next = UiTest::paintAsChild (editor, scale);
+            EXPECT_EQ (UiTest::largestDifference (next, UiTest::paintToImage (editor, scale)), 0) << "after the knob's repaint";
+            EXPECT_GT (UiTest::largestDifference (next, first), 4) << "the knob's change shows";
+        }
 }
 
 TEST (GameFrame, EntryFlashWaitsForTheEnteringClip)

@@ -30,6 +30,13 @@ struct KnobLookTestAccess
         look.cachesHead = on;
         look.headImage = {};
     }
+
+    /** The knob's value band and label drawn from a kept picture (on) or directly (off). */
+    static void keepTextPicture (DualModeKnob& knob, bool on)
+    {
+        knob.keepsTextPicture = on;
+        knob.textPicture.clear();
+    }
 };
 
 namespace KnobTest

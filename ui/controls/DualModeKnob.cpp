@@ -763,15 +763,15 @@ void DualModeKnob::paint (juce::Graphics& g)
         return;
     }
 
-    const auto area = valueEditor.getBounds().getUnion (label.area);
+    // The whole knob: a glyph may reach past its line's box.
+    const auto area = getLocalBounds();
     if (! textPicture.holds (area, scale) || pictureValueText != value.text || pictureLabel != label.text
-        || pictureAltMode != altMode || pictureBounds != getBounds().withZeroOrigin())
+        || pictureAltMode != altMode)
     {
         textPicture.redraw (area, scale, [&] (juce::Graphics& pg) { drawTexts (pg, value, label); });
         pictureValueText = value.text;
         pictureLabel = label.text;
         pictureAltMode = altMode;
-        pictureBounds = getBounds().withZeroOrigin();
     }
     textPicture.drawInto (g, *this);
 }

@@ -190,7 +190,6 @@ private:
     FramePixels::KeptPicture textPicture;
     juce::String pictureValueText, pictureLabel;
     bool pictureAltMode = false;
-    juce::Rectangle<int> pictureBounds;
     bool keepsTextPicture = true;   // false: drawn directly every time (for the tests' comparison)
     static juce::GlyphArrangement arrange (const FittedLine&);
 
@@ -213,6 +212,7 @@ private:
     bool isMewlark() const;
 
     friend struct DualModeKnobTestAccess;
+    friend struct KnobLookTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualModeKnob)
 };

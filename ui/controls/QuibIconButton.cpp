@@ -38,26 +38,6 @@ void QuibIconButtonBase::mouseExit (const juce::MouseEvent&)
 
 void QuibIconButtonBase::paint (juce::Graphics& g)
 {
-    // At a whole-number scale a kept picture, drawn again while the hover, the colour and the
-    // size stay; at any other scale drawn directly.
-    const int scale = keepsPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
-    if (scale == 0)
-    {
-        drawIcon (g);
-        return;
-    }
-
-    if (! picture.holds (getLocalBounds(), scale) || pictureHovered != hovered || pictureColour != iconColour)
-    {
-        picture.redraw (getLocalBounds(), scale, [this] (juce::Graphics& pg) { drawIcon (pg); });
-        pictureHovered = hovered;
-        pictureColour = iconColour;
-    }
-    picture.drawInto (g, *this);
-}
-
-void QuibIconButtonBase::drawIcon (juce::Graphics& g) const
-{
     const auto w = (float) getWidth(), h = (float) getHeight();
 
     if (hovered)

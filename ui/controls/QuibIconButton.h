@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "FramePixels.h"
-
 #include <functional>
 #include <memory>
 
@@ -40,17 +38,6 @@ private:
     bool hovered = false;
     const int iconInset;
     const float idleOpacity;
-
-    void drawIcon (juce::Graphics&) const;
-
-    // The highlight and icon drawn once at a whole-number physical scale, drawn again while
-    // the hover, the colour and the size stay: the game draws the icons on every tick.
-    FramePixels::KeptPicture picture;
-    bool pictureHovered = false;
-    juce::Colour pictureColour;
-    bool keepsPicture = true;   // false: drawn directly every time (for the tests' comparison)
-
-    friend struct IconButtonTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibIconButtonBase)
 };
