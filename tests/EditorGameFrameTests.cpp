@@ -371,6 +371,44 @@ TEST (EditorFrame, TheWindowGetsThePictureTheEditorPaints)
         }
 }
 
+TEST (EditorFrame, AWindowGetsItOnlyWithinItsClipAndAtItsOffset)
+{
+    // The frame goes into the window's pixels by its own copy: at the editor's offset in the
+    // window, inside the rectangles of the clip only, the window's other pixels left alone.
+    EditorFixture f (TestEdition::mewlark, 100);
+    G::stopTimer (f.e());
+    auto& editor = f.e();
+    editor.setVisible (true);
+    const auto w = editor.getWidth() + 20, h = editor.getHeight() + 20;
+    const juce::Colour untouched (0xff123456);
+    const auto paintAt = [&] (bool throughFrame)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (untouched);
+        juce::RectangleList<int> clip ({ 0, 0, 200, 120 });
+        clip.add ({ 300, 150, 100, 60 });
+        g.reduceClipRegion (clip);
+        g.setOrigin ({ 7, 11 });
+        if (throughFrame)
+        {
+            editor.repaint();
+            editor.getCachedComponentImage()->paint (g);
+        }
+        else
+        {
+            editor.paintEntireComponent (g, false);
+        }
+        return image;
+    };
+    const auto framed = paintAt (true);
+    EXPECT_EQ (UiTest::largestDifference (framed, paintAt (false)), 0);
+    EXPECT_EQ (framed.getPixelAt (3, 3), untouched) << "outside the editor";
+    EXPECT_EQ (framed.getPixelAt (250, 100), untouched) << "outside the clip";
+    EXPECT_NE (framed.getPixelAt (100, 100), untouched);
+    EXPECT_NE (framed.getPixelAt (350, 200), untouched);
+}
+
 TEST (GameFrame, EntryFlashWaitsForTheEnteringClip)
 {
     Game game;

@@ -72,11 +72,12 @@ namespace
         return { alpha + 1, (255 * (alpha + 1)) >> 8 };
     }
 
-    /** The tint and then the vignette and frames over a row of the game's frame, in one pass:
+    /** The tint and then the vignette and frames over a row of the layer below (`src`),
+        written to the game's frame (`dst`), in one pass:
         the same arithmetic, rounding and limits as FramePixels::overRow twice. Where the
         vignette has no colour (`frameColour` null) only its alpha is read. */
-    void tintAndFramesRow (juce::uint8* dst, const juce::uint8* wash, int washAlpha, const juce::uint8* frameColour,
-                           const juce::uint8* frameAlpha, size_t n) noexcept
+    void tintAndFramesRow (juce::uint8* dst, const juce::uint8* src, const juce::uint8* wash, int washAlpha,
+                           const juce::uint8* frameColour, const juce::uint8* frameAlpha, size_t n) noexcept
     {
         const int washK = 256 - washAlpha;
         size_t x = 0;
@@ -91,7 +92,7 @@ namespace
         for (; x + 16 <= n; x += 16)
         {
             const auto load = [x] (const juce::uint8* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + x)); };
-            const auto dv = load (dst), washv = load (wash), fav = load (frameAlpha);
+            const auto dv = load (src), washv = load (wash), fav = load (frameAlpha);
             const auto fcv = frameColour != nullptr ? load (frameColour) : zero;
             const auto low = half (_mm_unpacklo_epi8 (dv, zero), _mm_unpacklo_epi8 (washv, zero),
                                    _mm_unpacklo_epi8 (fcv, zero), _mm_unpacklo_epi8 (fav, zero));
@@ -102,7 +103,7 @@ namespace
 #endif
         for (; x < n; ++x)
         {
-            const int v = juce::jmin (255, wash[x] + ((dst[x] * washK) >> 8));
+            const int v = juce::jmin (255, wash[x] + ((src[x] * washK) >> 8));
             dst[x] = (juce::uint8) juce::jmin (255, (frameColour != nullptr ? frameColour[x] : 0) + ((v * (256 - frameAlpha[x])) >> 8));
         }
     }
@@ -737,29 +738,30 @@ void EditorBackdrop::composeGameFrame (int width, int height, const BackdropStat
         for (int i = 0; plain && i < plan.numBars; ++i)
             plain = ! crosses (y, plan.bars[i].y, plan.bars[i].height);
 
-        std::memcpy (row, baseRow, spanBytes);
-
         if (plain)
         {
-            // Inside the frames the vignette has no colour: there its alpha alone is read.
+            // The layer's row read, tinted and framed in one pass. Inside the frames the
+            // vignette has no colour: there its alpha alone is read.
             const auto clear = frameColourlessSpans[(size_t) y].getIntersectionWith ({ x0, x1 });
             const auto* wash = fillColours.data();
             if (clear.isEmpty())
             {
-                tintAndFramesRow (row, wash, fillAlphas[0], frameColourRow, frameAlphaRow, spanBytes);
+                tintAndFramesRow (row, baseRow, wash, fillAlphas[0], frameColourRow, frameAlphaRow, spanBytes);
             }
             else
             {
                 const auto before = (size_t) (clear.getStart() - x0) * 3;
                 const auto inside = (size_t) clear.getLength() * 3;
-                tintAndFramesRow (row, wash, fillAlphas[0], frameColourRow, frameAlphaRow, before);
-                tintAndFramesRow (row + before, wash + before, fillAlphas[0], nullptr, frameAlphaRow + before, inside);
+                tintAndFramesRow (row, baseRow, wash, fillAlphas[0], frameColourRow, frameAlphaRow, before);
+                tintAndFramesRow (row + before, baseRow + before, wash + before, fillAlphas[0], nullptr, frameAlphaRow + before, inside);
                 const auto after = before + inside;
-                tintAndFramesRow (row + after, wash + after, fillAlphas[0], frameColourRow + after, frameAlphaRow + after,
-                                  spanBytes - after);
+                tintAndFramesRow (row + after, baseRow + after, wash + after, fillAlphas[0], frameColourRow + after,
+                                  frameAlphaRow + after, spanBytes - after);
             }
             continue;
         }
+
+        std::memcpy (row, baseRow, spanBytes);
 
         for (int k = 0; k < plan.numSlices; ++k)
         {

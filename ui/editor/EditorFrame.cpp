@@ -2,6 +2,86 @@
 
 #include "FramePixels.h"
 
+#include <cstring>
+
+namespace
+{
+    /** The framework's software renderer keeps its current state (the image it draws into,
+        its transform and clip) in a protected member; a pointer to that member named through
+        a derived class reaches it on any renderer. */
+    struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        static juce::RenderingHelpers::SoftwareRendererSavedState* of (juce::LowLevelGraphicsContext& context)
+        {
+            auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
+            if (renderer == nullptr)
+                return nullptr;
+            auto& stack = renderer->*(&RendererState::stack);
+            return stack.operator->();
+        }
+    };
+
+    /** A row of opaque RGB pixels written over ARGB ones, alpha 255: what the framework's
+        image fill does for an opaque RGB source, a pixel at a time through its blend. */
+    void rgbRowToArgb (juce::uint8* dst, const juce::uint8* src, int count) noexcept
+    {
+        int i = 0;
+       #if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
+        // Both hold blue, green, red in that order (ARGB's alpha last): four pixels are
+        // three words in and four out.
+        for (; i + 4 <= count; i += 4)
+        {
+            juce::uint32 w[3];
+            std::memcpy (w, src + 3 * i, sizeof (w));
+            const juce::uint32 p[4] { w[0] & 0xffffffu,
+                                      (w[0] >> 24) | ((w[1] & 0xffffu) << 8),
+                                      (w[1] >> 16) | ((w[2] & 0xffu) << 16),
+                                      w[2] >> 8 };
+            juce::uint32 o[4];
+            for (int k = 0; k < 4; ++k)
+                o[k] = p[k] | 0xff000000u;
+            std::memcpy (dst + 4 * i, o, sizeof (o));
+        }
+       #endif
+        auto* out = reinterpret_cast<juce::PixelARGB*> (dst);
+        const auto* in = reinterpret_cast<const juce::PixelRGB*> (src);
+        for (; i < count; ++i)
+            out[i].set (in[i]);
+    }
+
+    /** The frame drawn at its top left, 1:1 and opaque, into the image the renderer draws to,
+        straight through the rows of each rectangle of its clip. False when the renderer's
+        state is anything else (a transform, a clip that is not rectangles, another kind of
+        image), for the framework's own drawing. */
+    bool copyIntoRenderer (juce::Graphics& g, const juce::Image& frame)
+    {
+        auto* state = RendererState::of (g.getInternalContext());
+        if (state == nullptr || ! state->transform.isOnlyTranslated || ! state->image.isValid()
+            || state->image.getFormat() != juce::Image::ARGB)
+            return false;
+
+        const auto area = frame.getBounds() + state->transform.offset;
+        if (state->clip == nullptr)
+            return true;   // nothing of it shows
+
+        auto* rectangles = dynamic_cast<juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion*> (state->clip.get());
+        if (rectangles == nullptr)
+            return false;
+
+        const juce::Image::BitmapData in (frame, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (state->image, juce::Image::BitmapData::readWrite);
+        const auto target = area.getIntersection (state->image.getBounds());
+        for (const auto& clipped : rectangles->clip)
+        {
+            const auto r = clipped.getIntersection (target);
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                rgbRowToArgb (out.getPixelPointer (r.getX(), y), in.getPixelPointer (r.getX() - area.getX(), y - area.getY()),
+                              r.getWidth());
+        }
+        return true;
+    }
+}
+
 EditorFrame::EditorFrame (juce::Component& c) : owner (c)
 {
 }
@@ -44,6 +124,11 @@ void EditorFrame::paint (juce::Graphics& g)
             owner.paintEntireComponent (frame, true);
         }
     }
+
+    // Opaque and 1:1 the frame goes straight into the window's pixels, without the
+    // framework's blend of every pixel.
+    if (s == 1 && owner.getAlpha() >= 1.0f && copyIntoRenderer (g, image))
+        return;
 
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
     if (s == 1)
