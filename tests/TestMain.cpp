@@ -1,5 +1,6 @@
 // Test entry: every test process runs with a fresh, temporary home so that the documents
 // and application-data folders never touch the real user's files (tools/soundcheck/TemporaryHome.h).
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -30,7 +31,10 @@ int main (int argc, char** argv)
 {
     const TemporaryHome home ("quibolt-test-home");
     if (! home.isValid())
+    {
+        std::fprintf (stderr, "No temporary home for this process (%s)\n", home.getError().toRawUTF8());
         return 2;
+    }
 
    #if JUCE_LINUX
     // JUCE opens the X11 library for the first window and closes it at shutdown, before the

@@ -170,7 +170,10 @@ int main (int argc, char** argv)
 {
     const TemporaryHome home ("quibolt-render-home");
     if (! home.isValid())
+    {
+        std::fprintf (stderr, "No temporary home for this process (%s)\n", home.getError().toRawUTF8());
         return 2;
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     return run (argc, argv);

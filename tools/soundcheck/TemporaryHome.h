@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #if JUCE_WINDOWS
  // kernel32's own declaration, without the macros of <windows.h>.
@@ -29,15 +31,26 @@ public:
         // A name of its own: test processes start side by side.
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getChildFile (juce::String (prefix) + "-" + juce::Uuid().toDashedString());
-        if (! folder.createDirectory()
-            || SetEnvironmentVariableW (L"QUIBOLT_TEST_HOME", folder.getFullPathName().toWideCharPointer()) == 0)
+        if (const auto made = folder.createDirectory(); made.failed())
+        {
+            error = folder.getFullPathName() + ": " + made.getErrorMessage();
             return;
+        }
+        if (SetEnvironmentVariableW (L"QUIBOLT_TEST_HOME", folder.getFullPathName().toWideCharPointer()) == 0)
+        {
+            error = "QUIBOLT_TEST_HOME could not be set";
+            folder.deleteRecursively();
+            return;
+        }
         home = folder;
        #else
         char path[256] {};
         (juce::String ("/tmp/") + prefix + "-XXXXXX").copyToUTF8 (path, sizeof (path));
         if (mkdtemp (path) == nullptr)
+        {
+            error = juce::String (path) + ": " + std::strerror (errno);
             return;
+        }
         setenv ("HOME", path, 1);
         unsetenv ("XDG_CONFIG_HOME");
         unsetenv ("XDG_DOCUMENTS_DIR");
@@ -58,6 +71,9 @@ public:
 
     bool isValid() const noexcept { return home != juce::File(); }
 
+    /** Why there is no home, when there is none. */
+    const juce::String& getError() const noexcept { return error; }
+
     /** This process's temporary home (empty while there is none), the parent of the
         scratch folders of tests and tools. */
     static juce::File folder() { return current(); }
@@ -68,4 +84,5 @@ public:
 private:
     static juce::File& current() { static juce::File f; return f; }
     juce::File home;
+    juce::String error;
 };
