@@ -48,7 +48,8 @@ public:
         (juce::String ("/tmp/") + prefix + "-XXXXXX").copyToUTF8 (path, sizeof (path));
         if (mkdtemp (path) == nullptr)
         {
-            error = juce::String (path) + ": " + std::strerror (errno);
+            const juce::String reason (std::strerror (errno));
+            error = juce::String (path) + ": " + reason;
             return;
         }
         setenv ("HOME", path, 1);
