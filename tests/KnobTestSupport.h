@@ -28,7 +28,7 @@ struct KnobLookTestAccess
     {
         auto& look = DualModeKnobTestAccess::look (knob);
         look.cachesHead = on;
-        look.headImage = {};
+        look.headPicture.clear();
     }
 
     /** The knob's value band and label drawn from a kept picture (on) or directly (off). */

@@ -51,17 +51,25 @@ namespace UiTest
     inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
     inline const juce::ModifierKeys middleButton { juce::ModifierKeys::middleButtonModifier };
 
-    /** Paints the component (and its children) into a transparent ARGB image `scale` times
-        its size, as the screen would at that display scale. */
-    inline juce::Image paintToImage (juce::Component& component, float scale = 1.0f)
+    /** A transparent ARGB image `scale` times the component's size, `paint` drawn into it
+        through graphics scaled to the component's coordinates. */
+    template <typename Paint>
+    juce::Image paintScaled (const juce::Component& component, float scale, Paint&& paint)
     {
         const int w = juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale));
         const int h = juce::jmax (1, juce::roundToInt ((float) component.getHeight() * scale));
         juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        component.paintEntireComponent (g, true);
+        paint (g);
         return image;
+    }
+
+    /** Paints the component (and its children) into a transparent ARGB image `scale` times
+        its size, as the screen would at that display scale. */
+    inline juce::Image paintToImage (juce::Component& component, float scale = 1.0f)
+    {
+        return paintScaled (component, scale, [&] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
     }
 
     /** Paints the component as a window paints it inside its parent: into a cleared ARGB
@@ -69,16 +77,13 @@ namespace UiTest
         (the framework's own paintEntireComponent of a component never uses it). */
     inline juce::Image paintAsChild (juce::Component& component, float scale = 1.0f)
     {
-        const int w = juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale));
-        const int h = juce::jmax (1, juce::roundToInt ((float) component.getHeight() * scale));
-        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        if (auto* kept = component.getCachedComponentImage())
-            kept->paint (g);
-        else
-            component.paintEntireComponent (g, false);
-        return image;
+        return paintScaled (component, scale, [&] (juce::Graphics& g)
+        {
+            if (auto* kept = component.getCachedComponentImage())
+                kept->paint (g);
+            else
+                component.paintEntireComponent (g, false);
+        });
     }
 
     /** True when every channel of the two colours differs by at most `tolerance`. */

@@ -756,24 +756,19 @@ void DualModeKnob::paint (juce::Graphics& g)
     const auto label = getLabelLine();
     paintedFilterType = labelFollowsFilterType() ? getFilterTypeIndex() : -1;
 
-    const int scale = keepsTextPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
-    if (scale == 0)
+    // Kept over the whole knob: a glyph may reach past its line's box.
+    const bool unchanged = pictureValueText == value.text && pictureLabel == label.text && pictureAltMode == altMode;
+    if (keepsTextPicture
+        && textPicture.paint (g, *this, getLocalBounds(), unchanged,
+                              [&] (juce::Graphics& pg, int) { drawTexts (pg, value, label); }))
     {
-        drawTexts (g, value, label);
-        return;
-    }
-
-    // The whole knob: a glyph may reach past its line's box.
-    const auto area = getLocalBounds();
-    if (! textPicture.holds (area, scale) || pictureValueText != value.text || pictureLabel != label.text
-        || pictureAltMode != altMode)
-    {
-        textPicture.redraw (area, scale, [&] (juce::Graphics& pg) { drawTexts (pg, value, label); });
         pictureValueText = value.text;
         pictureLabel = label.text;
         pictureAltMode = altMode;
+        return;
     }
-    textPicture.drawInto (g, *this);
+
+    drawTexts (g, value, label);
 }
 
 void DualModeKnob::drawTexts (juce::Graphics& g, const FittedLine& value, const FittedLine& label) const

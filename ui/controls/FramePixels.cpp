@@ -185,12 +185,13 @@ namespace FramePixels
     }
 
     //==============================================================================
-    int KeptPicture::wholeScaleOf (juce::Graphics& g)
+    int wholeScaleOf (juce::Graphics& g)
     {
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
         const int whole = juce::roundToInt (scale);
         return whole >= 1 && juce::approximatelyEqual (scale, (float) whole) ? whole : 0;
     }
+
 
     bool KeptPicture::holds (juce::Rectangle<int> area, int scale) const noexcept
     {

@@ -94,6 +94,10 @@ namespace FramePixels
         JUCE_DECLARE_NON_COPYABLE (Session)
     };
 
+    /** The context's physical scale when it is a whole number of at least 1, else 0: what is
+        drawn once and again is kept only on the physical pixel grid. */
+    int wholeScaleOf (juce::Graphics& g);
+
     //==============================================================================
     /** A part of a component's picture drawn once into a transparent image at a whole-number
         physical scale and drawn again from it while what it shows stays the same: as a
@@ -103,23 +107,31 @@ namespace FramePixels
     class KeptPicture
     {
     public:
-        /** The context's physical scale when it is a whole number of at least 1, else 0 (a
-            picture is kept only on the physical pixel grid). */
-        static int wholeScaleOf (juce::Graphics& g);
+        /** The picture of `area` (the owner's coordinates) over `owner`'s paint `g`: the kept
+            one while `unchanged` says that what it shows is the same and it holds that area
+            at g's whole-number scale, else drawn anew first by `draw` (graphics in the
+            owner's coordinates, and that scale). False at a scale that is not a whole
+            number, where it neither keeps nor draws anything: the owner draws directly. */
+        template <typename Draw>
+        bool paint (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area, bool unchanged, Draw&& draw)
+        {
+            const int scale = wholeScaleOf (g);
+            if (scale == 0)
+                return false;
 
-        /** Whether it holds a picture of `area` (the owner's coordinates) at `scale`. */
-        bool holds (juce::Rectangle<int> area, int scale) const noexcept;
-
-        /** Draws it anew: `draw` paints into a transparent picture of `area` at `scale`,
-            through graphics in the owner's coordinates. */
-        void redraw (juce::Rectangle<int> area, int scale, const std::function<void (juce::Graphics&)>& draw);
-
-        /** The kept picture over `owner`'s paint `g`, where it was drawn from. */
-        void drawInto (juce::Graphics& g, const juce::Component& owner) const;
+            if (! unchanged || ! holds (area, scale))
+                redraw (area, scale, [&] (juce::Graphics& pg) { draw (pg, scale); });
+            drawInto (g, owner);
+            return true;
+        }
 
         void clear();
 
     private:
+        bool holds (juce::Rectangle<int> area, int scale) const noexcept;
+        void redraw (juce::Rectangle<int> area, int scale, const std::function<void (juce::Graphics&)>& draw);
+        void drawInto (juce::Graphics& g, const juce::Component& owner) const;
+
         juce::Image image;
         Sprite sprite;
         juce::Rectangle<int> pictureArea;

@@ -113,12 +113,10 @@ void QuibKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
 void QuibKnobLookAndFeel::drawCachedMewlarkLook (juce::Graphics& g, int x, int y, int width, int height,
                                                  juce::Rectangle<float> body, float angle, float a, const juce::Slider& slider)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
     HeadState state;
     state.width = width;
     state.height = height;
-    state.physicalScale = scale;
+    state.physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     state.angle = angle;
     state.alpha = a;
     state.visualScale = (float) juce::jlimit (0.0, 1.25, property (slider, KnobProperties::visualScale, 1.0));
@@ -134,41 +132,14 @@ void QuibKnobLookAndFeel::drawCachedMewlarkLook (juce::Graphics& g, int x, int y
     // and the hover fade and the edition crossfade change it on every frame anyway. A
     // whole-number scale keeps the picture on the physical pixel grid, where drawing it back is
     // a plain copy of its pixels; at any other scale the look is drawn directly too.
-    if (! cachesHead || a < 0.999f || width <= 0 || height <= 0 || scale < 1.0f
-        || ! juce::approximatelyEqual (scale, (float) juce::roundToInt (scale)))
-    {
-        drawHead (g, body, angle, a, state.visualScale, state.outline);
-        drawEyes (g, body, angle, a, state.visualScale, state.eyes);
-        return;
-    }
-
-    if (! headImage.isValid() || ! (state == headImageState))
-    {
-        const int s = juce::roundToInt (scale);
-        if (! headImage.isValid() || headImage.getWidth() != width * s || headImage.getHeight() != height * s)
-            headImage = juce::Image (juce::Image::ARGB, width * s, height * s, true, juce::SoftwareImageType());
-        else
-            headImage.clear (headImage.getBounds());
-
-        {
-            juce::Graphics cached (headImage);
-            cached.addTransform (juce::AffineTransform::translation ((float) -x, (float) -y).scaled (scale));
-            drawHead (cached, body, angle, a, state.visualScale, state.outline);
-        }
-        headSprite = FramePixels::Sprite (headImage);
-        headImageState = state;
-    }
-
-    if (const auto frame = FramePixels::Target::find (g, slider); frame && juce::approximatelyEqual ((float) frame->getScale(), scale))
-    {
-        frame->draw (headSprite, juce::Point<int> (x, y) * frame->getScale());
-    }
+    const bool kept = cachesHead && a >= 0.999f && width > 0 && height > 0
+                      && headPicture.paint (g, slider, { x, y, width, height }, state == headPictureState,
+                                            [&] (juce::Graphics& pg, int)
+                                            { drawHead (pg, body, angle, a, state.visualScale, state.outline); });
+    if (kept)
+        headPictureState = state;
     else
-    {
-        // An image is drawn at the opacity of the current colour, which the base look has just set.
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (headImage, juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) y));
-    }
+        drawHead (g, body, angle, a, state.visualScale, state.outline);
 
     // The eyes over it, drawn each time: the modulation indicator pulses them on every frame.
     drawEyes (g, body, angle, a, state.visualScale, state.eyes);

@@ -82,9 +82,8 @@ private:
         }
     };
 
-    juce::Image headImage;           // the head and its glow over the dial's area, transparent elsewhere
-    FramePixels::Sprite headSprite;  // the same, for drawing into the editor's frame
-    HeadState headImageState;
+    FramePixels::KeptPicture headPicture;   // the head and its glow over the dial's area
+    HeadState headPictureState;
     bool cachesHead = true;          // false: drawn directly every time (for the tests' comparison)
 
     void drawBaseLook (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, bool alternate) const;

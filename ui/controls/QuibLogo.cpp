@@ -45,19 +45,15 @@ void QuibLogo::paint (juce::Graphics& g)
     // At a whole-number scale the logo is a kept picture, drawn again while the word, the
     // size and the scale stay (its colours never change); at any other scale it is drawn
     // directly.
-    const int scale = keepsPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
-    if (scale == 0)
+    if (keepsPicture
+        && picture.paint (g, *this, getLocalBounds(), pictureText == text,
+                          [&] (juce::Graphics& pg, int scale) { drawWord (pg, text, (float) scale); }))
     {
-        drawWord (g, text, g.getInternalContext().getPhysicalPixelScaleFactor());
+        pictureText = text;
         return;
     }
 
-    if (! picture.holds (getLocalBounds(), scale) || pictureText != text)
-    {
-        picture.redraw (getLocalBounds(), scale, [&] (juce::Graphics& pg) { drawWord (pg, text, (float) scale); });
-        pictureText = text;
-    }
-    picture.drawInto (g, *this);
+    drawWord (g, text, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
 void QuibLogo::drawWord (juce::Graphics& g, const juce::String& text, float scale)

@@ -219,19 +219,15 @@ void QuibMiniDisplay::paint (juce::Graphics& g)
 
     // At a whole-number scale the display is a kept picture, drawn again while the drawn
     // values, the size and the scale stay; at any other scale it is drawn directly.
-    const int scale = keepsPicture ? FramePixels::KeptPicture::wholeScaleOf (g) : 0;
-    if (scale == 0)
+    if (keepsPicture
+        && picture.paint (g, *this, getLocalBounds(), pictureValues == values,
+                          [&] (juce::Graphics& pg, int scale) { drawDisplay (pg, values, (float) scale); }))
     {
-        drawDisplay (g, values, g.getInternalContext().getPhysicalPixelScaleFactor());
+        pictureValues = values;
         return;
     }
 
-    if (! picture.holds (getLocalBounds(), scale) || pictureValues != values)
-    {
-        picture.redraw (getLocalBounds(), scale, [&] (juce::Graphics& pg) { drawDisplay (pg, values, (float) scale); });
-        pictureValues = values;
-    }
-    picture.drawInto (g, *this);
+    drawDisplay (g, values, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
 void QuibMiniDisplay::drawDisplay (juce::Graphics& g, const DrawnValues& values, float scale)

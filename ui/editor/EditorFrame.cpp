@@ -90,10 +90,9 @@ EditorFrame::~EditorFrame() = default;
 
 void EditorFrame::paint (juce::Graphics& g)
 {
-    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int s = juce::roundToInt (physical);
+    const int s = FramePixels::wholeScaleOf (g);
     const auto bounds = owner.getLocalBounds();
-    if (s < 1 || ! juce::approximatelyEqual (physical, (float) s) || bounds.isEmpty())
+    if (s == 0 || bounds.isEmpty())
     {
         owner.paintEntireComponent (g, false);
         return;
