@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+#if (defined (__GNUC__) || defined (__clang__)) && defined (__x86_64__)
+ #include <immintrin.h>
+ #define QUIB_FRAME_COPY_SSSE3 1
+#else
+ #define QUIB_FRAME_COPY_SSSE3 0
+#endif
+
 namespace
 {
     /** The framework's software renderer keeps its current state (the image it draws into,
@@ -21,11 +28,42 @@ namespace
         }
     };
 
+   #if QUIB_FRAME_COPY_SSSE3
+    /** Sixteen pixels at a time: three loads of RGB, each group of four pixels spread to four
+        words by one byte shuffle and given its alpha. Returns how many pixels it wrote. */
+    __attribute__ ((target ("ssse3"))) int rgbRowToArgbSsse3 (juce::uint8* dst, const juce::uint8* src, int count) noexcept
+    {
+        const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+        const auto alpha = _mm_set1_epi32 ((int) 0xff000000u);
+        int i = 0;
+        for (; i + 16 <= count; i += 16)
+        {
+            const auto* s = reinterpret_cast<const __m128i*> (src + 3 * i);
+            const auto a = _mm_loadu_si128 (s), b = _mm_loadu_si128 (s + 1), c = _mm_loadu_si128 (s + 2);
+            const __m128i groups[4] { a, _mm_alignr_epi8 (b, a, 12), _mm_alignr_epi8 (c, b, 8), _mm_srli_si128 (c, 4) };
+            auto* d = reinterpret_cast<__m128i*> (dst + 4 * i);
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128 (d + k, _mm_or_si128 (_mm_shuffle_epi8 (groups[k], spread), alpha));
+        }
+        return i;
+    }
+
+    bool hasSsse3() noexcept
+    {
+        static const bool has = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("ssse3") != 0; }();
+        return has;
+    }
+   #endif
+
     /** A row of opaque RGB pixels written over ARGB ones, alpha 255: what the framework's
         image fill does for an opaque RGB source, a pixel at a time through its blend. */
     void rgbRowToArgb (juce::uint8* dst, const juce::uint8* src, int count) noexcept
     {
         int i = 0;
+       #if QUIB_FRAME_COPY_SSSE3
+        if (hasSsse3())
+            i = rgbRowToArgbSsse3 (dst, src, count);
+       #endif
        #if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
         // Both hold blue, green, red in that order (ARGB's alpha last): four pixels are
         // three words in and four out.
