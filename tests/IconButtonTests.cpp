@@ -1,5 +1,6 @@
 // The icon button and the drag button: presses, the drag rule, hover, recolouring, painting.
 #include "ControlsTestSupport.h"
+#include "KeptPictureTestSupport.h"
 
 #include "QuibDragButton.h"
 #include "QuibIconButton.h"
@@ -240,6 +241,76 @@ TEST (IconButtons, TinyButtonsPaint)
             const auto image = UiTest::paintToImage (*button);
             EXPECT_EQ (image.getWidth(), 1 > size ? 1 : size);
         }
+    }
+}
+
+TEST (IconButtons, TheKeptLayerPaintsWhatTheIconDrawsEachTime)
+{
+    // Below full opacity the icon goes through a transparency layer; the layer is kept and
+    // drawn again while the transform, the clip and the icon stay the same. Against the icon
+    // drawn by the framework every time, to the byte: at whole and fractional scales, at an
+    // offset that is not a whole number of layers, over a background it blends with, for a
+    // partial clip and one of two rectangles, and after a new colour.
+    struct Parent : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2a3f66)); }
+    } parent;
+    parent.setSize (260, 150);
+    QuibIconButton button (ControlsTest::accentIcon ("Paw_svg"));
+    parent.addAndMakeVisible (button);
+    button.setBounds (113, 57, 37, 37);
+
+    const auto paint = [&] (float scale, bool keep, const juce::RectangleList<int>& clip)
+    {
+        IconButtonTestAccess::keepLayer (button, keep);
+        return UiTest::paintScaled (parent, scale, [&] (juce::Graphics& g)
+        {
+            g.reduceClipRegion (clip);
+            parent.paintEntireComponent (g, true);
+        });
+    };
+    const juce::RectangleList<int> whole (parent.getLocalBounds());
+
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE ("x" + juce::String (scale));
+        const auto direct = paint (scale, false, whole);
+        IconButtonTestAccess::keepLayer (button, true);
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto kept = UiTest::paintScaled (parent, scale, [&] (juce::Graphics& g) { parent.paintEntireComponent (g, true); });
+            EXPECT_EQ (UiTest::largestDifference (kept, direct), 0) << (i == 0 ? "drawn" : "kept");
+        }
+        EXPECT_TRUE (IconButtonTestAccess::holdsLayer (button));
+
+        // A clip over part of the icon, the whole again, then a clip of two rectangles: each
+        // drawn as the framework draws it, the kept layer carried from one to the next.
+        juce::RectangleList<int> twoParts ({ 0, 0, 130, 75 });
+        twoParts.add ({ 130, 75, 130, 75 });
+        const juce::RectangleList<int> clips[] { juce::RectangleList<int> ({ 0, 0, 131, 75 }), whole, twoParts, whole };
+        std::vector<juce::Image> expected;
+        for (const auto& clip : clips)
+            expected.push_back (paint (scale, false, clip));
+        IconButtonTestAccess::keepLayer (button, true);
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const auto& clip = clips[i];
+            const auto kept = UiTest::paintScaled (parent, scale, [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (clip);
+                parent.paintEntireComponent (g, true);
+            });
+            EXPECT_EQ (UiTest::largestDifference (kept, expected[i]), 0) << "clip " << i;
+        }
+
+        // A new colour draws the layer anew.
+        IconButtonTestAccess::keepLayer (button, true);
+        paint (scale, true, whole);
+        button.setIconColour (QuibPalette::textColour);
+        const auto recoloured = paint (scale, true, whole);
+        EXPECT_GT (UiTest::largestDifference (recoloured, direct), 40);
+        EXPECT_EQ (UiTest::largestDifference (recoloured, paint (scale, false, whole)), 0);
+        button.setIconColour (QuibPalette::accentColour);
     }
 }
 

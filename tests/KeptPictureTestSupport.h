@@ -3,6 +3,7 @@
 // Switches for the pictures the controls keep between paints: each kept picture on, or every
 // one drawn directly as it is made, for comparing the two.
 #include "KnobTestSupport.h"
+#include "QuibIconButton.h"
 #include "QuibLogo.h"
 #include "QuibMiniDisplay.h"
 
@@ -24,6 +25,16 @@ struct MiniDisplayTestAccess
     }
 };
 
+struct IconButtonTestAccess
+{
+    static void keepLayer (QuibIconButtonBase& button, bool on)
+    {
+        button.keepsLayer = on;
+        button.keptLayer = juce::Image();
+    }
+    static bool holdsLayer (const QuibIconButtonBase& button) { return button.keptLayer.isValid(); }
+};
+
 namespace KeptPictureTest
 {
     /** Every kept picture in `root` and below it on or off: the knobs' heads and texts, the
@@ -42,6 +53,10 @@ namespace KeptPictureTest
         else if (auto* display = dynamic_cast<QuibMiniDisplay*> (&root))
         {
             MiniDisplayTestAccess::keepPicture (*display, on);
+        }
+        else if (auto* button = dynamic_cast<QuibIconButtonBase*> (&root))
+        {
+            IconButtonTestAccess::keepLayer (*button, on);
         }
 
         for (auto* child : root.getChildren())

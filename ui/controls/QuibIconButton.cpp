@@ -1,6 +1,18 @@
 #include "QuibIconButton.h"
 
 #include "QuibPalette.h"
+#include "RendererAccess.h"
+
+namespace
+{
+    /** What the framework's Drawable keeps to itself and uses when it draws: the offset of its
+        own origin and the clip path it may carry. */
+    struct DrawableInternals : juce::Drawable
+    {
+        static juce::Point<int> originOf (const juce::Drawable& d) { return d.*(&DrawableInternals::originRelativeToComponent); }
+        static bool hasClipPath (const juce::Drawable& d) { return (d.*(&DrawableInternals::drawableClipPath)) != nullptr; }
+    };
+}
 
 QuibIconButtonBase::QuibIconButtonBase (std::unique_ptr<juce::Drawable> iconToUse, int inset, float opacity)
     : icon (std::move (iconToUse)),
@@ -21,6 +33,7 @@ void QuibIconButtonBase::setIconColour (juce::Colour newColour)
         icon->replaceColour (iconColour, newColour);
 
     iconColour = newColour;
+    ++iconVersion;
     repaint();
 }
 
@@ -51,8 +64,55 @@ void QuibIconButtonBase::paint (juce::Graphics& g)
         const auto inset = (float) iconInset;
         const juce::Rectangle<float> area (inset, inset, juce::jmax (0.0f, w - 2.0f * inset),
                                            juce::jmax (0.0f, h - 2.0f * inset));
-        icon->drawWithin (g, area, juce::RectanglePlacement::centred, hovered ? 1.0f : idleOpacity);
+        const auto opacity = hovered ? 1.0f : idleOpacity;
+        if (opacity < 1.0f && keepsLayer && paintKeptLayer (g, area, opacity))
+            return;
+        icon->drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
     }
+}
+
+bool QuibIconButtonBase::paintKeptLayer (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
+{
+    // The steps of the framework's Drawable::drawWithin below full opacity: the icon's
+    // transform, then its paint into a transparency layer over the clip's bounds, which ends
+    // drawn over the image at that opacity. While the transform, the clip and the icon stay
+    // the same, so does the layer: it is kept and drawn again as the layer's end draws it.
+    if (DrawableInternals::hasClipPath (*icon))
+        return false;
+
+    const auto origin = DrawableInternals::originOf (*icon);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation ((float) -origin.x, (float) -origin.y)
+                        .followedBy (icon->getTransform())
+                        .followedBy (juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                         .getTransformToFit (icon->getDrawableBounds(), area)));
+    if (g.isClipEmpty())
+        return true;
+
+    auto* state = RendererAccess::stateOf (g.getInternalContext());
+    if (state == nullptr || state->clip == nullptr || ! state->image.isValid())
+        return false;
+    using Rectangles = juce::RenderingHelpers::ClipRegions<RendererAccess::State>::RectangleListRegion;
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state->clip.get());
+    if (rectangles == nullptr || rectangles->clip.getNumRectangles() != 1)
+        return false;
+
+    const LayerKey key { state->transform.getTransform(), state->transform.isOnlyTranslated, rectangles->clip.getBounds(), iconVersion };
+    if (! keptLayer.isValid() || ! (key == keptKey))
+    {
+        g.beginTransparencyLayer (opacity);
+        auto* layer = RendererAccess::stateOf (g.getInternalContext());
+        keptLayer = layer != nullptr ? layer->image : juce::Image();
+        icon->paintEntireComponent (g, true);
+        g.endTransparencyLayer();
+        keptKey = key;
+        return true;
+    }
+
+    auto context = state->image.createLowLevelContext();
+    context->setOpacity (opacity);
+    context->drawImage (keptLayer, juce::AffineTransform::translation (key.bounds.getPosition().toFloat()));
+    return true;
 }
 
 //==============================================================================

@@ -33,11 +33,32 @@ protected:
     QuibIconButtonBase (std::unique_ptr<juce::Drawable> icon, int iconInset, float idleOpacity);
 
 private:
+    bool paintKeptLayer (juce::Graphics&, juce::Rectangle<float> area, float opacity);
+
     std::unique_ptr<juce::Drawable> icon;
     juce::Colour iconColour;
     bool hovered = false;
     const int iconInset;
     const float idleOpacity;
+
+    // The icon's transparency layer as the renderer last drew it, and what it was drawn for.
+    struct LayerKey
+    {
+        juce::AffineTransform transform;
+        bool onlyTranslated = true;
+        juce::Rectangle<int> bounds;
+        int iconVersion = 0;
+        bool operator== (const LayerKey& o) const noexcept
+        {
+            return transform == o.transform && onlyTranslated == o.onlyTranslated && bounds == o.bounds && iconVersion == o.iconVersion;
+        }
+    };
+    juce::Image keptLayer;
+    LayerKey keptKey;
+    int iconVersion = 0;
+    bool keepsLayer = true;
+
+    friend struct IconButtonTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibIconButtonBase)
 };

@@ -1,6 +1,7 @@
 #include "EditorFrame.h"
 
 #include "FramePixels.h"
+#include "RendererAccess.h"
 
 #include <cstring>
 
@@ -13,21 +14,6 @@
 
 namespace
 {
-    /** The framework's software renderer keeps its current state (the image it draws into,
-        its transform and clip) in a protected member; a pointer to that member named through
-        a derived class reaches it on any renderer. */
-    struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
-    {
-        static juce::RenderingHelpers::SoftwareRendererSavedState* of (juce::LowLevelGraphicsContext& context)
-        {
-            auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
-            if (renderer == nullptr)
-                return nullptr;
-            auto& stack = renderer->*(&RendererState::stack);
-            return stack.operator->();
-        }
-    };
-
    #if QUIB_FRAME_COPY_SSSE3
     /** Sixteen pixels at a time: three loads of RGB, each group of four pixels spread to four
         words by one byte shuffle and given its alpha. Returns how many pixels it wrote. */
@@ -93,7 +79,7 @@ namespace
         image), for the framework's own drawing. */
     bool copyIntoRenderer (juce::Graphics& g, const juce::Image& frame)
     {
-        auto* state = RendererState::of (g.getInternalContext());
+        auto* state = RendererAccess::stateOf (g.getInternalContext());
         if (state == nullptr || ! state->transform.isOnlyTranslated || ! state->image.isValid()
             || state->image.getFormat() != juce::Image::ARGB)
             return false;
