@@ -10,6 +10,7 @@
 #include "RealtimePointer.h"
 #include "StateKeys.h"
 
+#include <cstring>
 #include <utility>
 
 namespace
@@ -241,8 +242,24 @@ juce::String DualModeKnob::getDisplayedLabel() const
 
 juce::String DualModeKnob::getValueText() const
 {
+    auto& cache = valueTextCache;
     const auto id = getDisplayedParameterId();
-    return KnobValueText::getValueText (id, getParameterValueById (processor, id, 0.0f), isMewlark());
+    if (cache.parameterId != id)
+    {
+        cache.parameterId = id;
+        cache.raw = processor.getParameterState().getRawParameterValue (id);
+        cache.valid = false;
+    }
+    const auto value = cache.raw != nullptr ? cache.raw->load() : 0.0f;
+    const bool mewlark = isMewlark();
+    if (! cache.valid || std::memcmp (&value, &cache.value, sizeof (value)) != 0 || mewlark != cache.mewlark)
+    {
+        cache.text = KnobValueText::getValueText (id, value, mewlark);
+        cache.value = value;
+        cache.mewlark = mewlark;
+        cache.valid = true;
+    }
+    return cache.text;
 }
 
 juce::String DualModeKnob::getHelpText() const

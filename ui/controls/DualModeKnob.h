@@ -153,6 +153,17 @@ private:
     bool suppressValueCallback = false;
 
     juce::String shownValueText;    // what the text field was last given
+
+    /** The band's text for the value it was made from: every paint asks, the value rarely moves. */
+    struct ValueTextCache
+    {
+        juce::String parameterId;
+        const std::atomic<float>* raw = nullptr;
+        float value = 0.0f;
+        bool mewlark = false, valid = false;
+        juce::String text;
+    };
+    mutable ValueTextCache valueTextCache;
     bool dialDragActive = false;    // between the dial's drag start and end
     int paintedFilterType = -1;     // the filter type the label was painted for (-1: not filter-dependent)
 

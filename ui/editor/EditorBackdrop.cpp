@@ -807,9 +807,9 @@ void EditorBackdrop::paintBeacon (juce::Graphics& g, int width, int height, cons
     triangle.addTriangle (cx, p, cx - hw, b, cx + hw, b);
     g.setGradientFill (juce::ColourGradient (hsv (wrapHue (hue + 0.3f), 0.9f, 0.92f, 245), cx, p,
                                              hsv (hue, 0.9f, 1.0f, 245), cx, b, false));
-    g.fillPath (triangle);
+    beaconFills.fill (g, 0, triangle);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 194));
-    g.strokePath (triangle, juce::PathStrokeType (1.4f * k, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    beaconFills.stroke (g, 1, triangle, juce::PathStrokeType (1.4f * k, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     for (int i = 0; i < 4; ++i)
     {
@@ -818,12 +818,12 @@ void EditorBackdrop::paintBeacon (juce::Graphics& g, int width, int height, cons
         const float y = top + (b - 10.0f * k - top) * r;
         const float z = 0.82f * r * hw;
         g.setColour (hsv (wrapHue (hue + 0.52f + 0.11f * (float) i), 0.78f, 1.0f, 199));
-        g.drawLine (cx - z, y, cx + z, y + 3.0f * k, 3.0f * k);
+        beaconFills.drawLine (g, (size_t) (2 + i), { cx - z, y, cx + z, y + 3.0f * k }, 3.0f * k);
     }
 
     const float e = juce::jmax (0.018f * w, 8.0f) * k;
     g.setColour (hsv (wrapHue (hue + 0.62f), 0.72f, 1.0f, 87));
-    g.fillEllipse (cx - e, p - 0.55f * e, 2.0f * e, 2.0f * e);
+    beaconFills.fillEllipse (g, 6, { cx - e, p - 0.55f * e, 2.0f * e, 2.0f * e });
     g.setColour (QuibPalette::textColour.withAlpha ((juce::uint8) 245));
-    g.fillEllipse (cx - 0.52f * e, p - 0.08f * e, 1.04f * e, 1.04f * e);
+    beaconFills.fillEllipse (g, 7, { cx - 0.52f * e, p - 0.08f * e, 1.04f * e, 1.04f * e });
 }

@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "FramePixels.h"
+#include "KeptFills.h"
 
 #include <map>
 #include <vector>
@@ -122,7 +123,10 @@ private:
     /** The background scaled over the window grown by t pixels on every side, cached per t. */
     const juce::Image& getGhost (std::map<int, juce::Image>& ghosts, const juce::Image& source, int t, int width, int height);
     void paintGlitch (juce::Graphics& g, int width, int height, const BackdropState& state);
-    static void paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state);
+    void paintBeacon (juce::Graphics& g, int width, int height, const BackdropState& state);
+
+    // The beacon's shapes keep their outlines while the hue moves their colours on every frame.
+    KeptFills beaconFills;
 
     // The game's frame below the beacon in one pass over the pixels, at a whole-number
     // physical scale: the static layer, the glitch layer and the vignette and frames, each
