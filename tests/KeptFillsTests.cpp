@@ -46,14 +46,18 @@ namespace
 TEST (KeptFills, FillAsTheGraphicsDoWhileOnlyTheColoursChange)
 {
     // Frame after frame with new colours, at whole and fractional scales and an offset; then
-    // a moved shape, a new clip and a new scale, each of which builds its outline anew.
+    // a moved shape, a new clip and a new scale, each of which builds its outline anew; and a
+    // clip of two rectangles, which cuts the kept shape (twice, so that a cut one would show).
     KeptFills fills;
-    struct Frame { float scale; juce::Point<int> origin; juce::Rectangle<int> clip; float shift; };
+    struct Frame { float scale; juce::Point<int> origin; juce::Rectangle<int> clip; float shift; bool split = false; };
     const Frame frames[] = {
         { 1.0f, { 7, 3 }, { 0, 0, 200, 150 }, 0.0f },
         { 1.0f, { 7, 3 }, { 0, 0, 200, 150 }, 0.0f },
         { 1.0f, { 7, 3 }, { 0, 0, 200, 150 }, 2.35f },
         { 1.0f, { 7, 3 }, { 30, 20, 40, 30 }, 2.35f },
+        { 1.0f, { 7, 3 }, { 0, 0, 200, 150 }, 2.35f, true },
+        { 1.0f, { 7, 3 }, { 0, 0, 200, 150 }, 2.35f, true },
+        { 1.0f, { 7, 3 }, { 0, 0, 200, 150 }, 2.35f },
         { 1.5f, { 7, 3 }, { 0, 0, 200, 150 }, 2.35f },
         { 1.5f, { 7, 3 }, { 0, 0, 200, 150 }, 2.35f },
         { 2.0f, { 11, 5 }, { 0, 0, 200, 150 }, 2.35f },
@@ -67,7 +71,10 @@ TEST (KeptFills, FillAsTheGraphicsDoWhileOnlyTheColoursChange)
         {
             juce::Image image (juce::Image::RGB, 200, 150, true, juce::SoftwareImageType());
             juce::Graphics g (image);
-            g.reduceClipRegion (frame.clip);
+            juce::RectangleList<int> clip (frame.clip);
+            if (frame.split)
+                clip.subtract (juce::Rectangle<int> (0, 40, 200, 12));
+            g.reduceClipRegion (clip);
             g.setOrigin (frame.origin);
             g.addTransform (juce::AffineTransform::scale (frame.scale));
             paintShapes (g, kept, hue, frame.shift);

@@ -1,7 +1,5 @@
 #include "KeptFills.h"
 
-#include "RendererAccess.h"
-
 KeptFills::Slot& KeptFills::slotAt (size_t slot)
 {
     if (slots.size() <= slot)
@@ -29,15 +27,23 @@ void KeptFills::fill (juce::Graphics& g, size_t index, const juce::Path& path)
         slot.path = path;
         slot.transform = transform;
         slot.clipBounds = clipBounds;
-        slot.table.reset();
+        slot.table = nullptr;
         if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
-            slot.table.emplace (clipBounds, path, transform);
+            slot.table = new Slot::Region (clipBounds, path, transform);
         slot.valid = true;
     }
 
-    using Region = juce::RenderingHelpers::ClipRegions<RendererAccess::State>::EdgeTableRegion;
-    if (slot.table)
-        state->fillShape (*new Region (*slot.table), false);
+    if (slot.table == nullptr)
+        return;
+
+    // The table spans the clip's bounds: a clip of one rectangle leaves it as it is, so the
+    // kept one is filled itself; any other clip cuts the shape, so a copy of it is.
+    using Rectangles = juce::RenderingHelpers::ClipRegions<RendererAccess::State>::RectangleListRegion;
+    const auto* rectangles = dynamic_cast<const Rectangles*> (state->clip.get());
+    if (rectangles != nullptr && rectangles->clip.getNumRectangles() == 1)
+        state->fillShape (*slot.table, false);
+    else
+        state->fillShape (*new Slot::Region (*slot.table), false);
 }
 
 void KeptFills::stroke (juce::Graphics& g, size_t index, const juce::Path& path, const juce::PathStrokeType& type)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "RendererAccess.h"
 
 #include <optional>
 #include <vector>
@@ -36,7 +36,8 @@ private:
         juce::Path path;
         juce::AffineTransform transform;
         juce::Rectangle<int> clipBounds;
-        std::optional<juce::EdgeTable> table;   // none when the path misses the clip
+        using Region = juce::RenderingHelpers::ClipRegions<RendererAccess::State>::EdgeTableRegion;
+        juce::ReferenceCountedObjectPtr<Region> table;   // none when the path misses the clip
         bool valid = false;
 
         // A stroke's source and its outline.
