@@ -244,6 +244,7 @@ void QuibKnobLookAndFeel::drawEyes (juce::Graphics& g, juce::Rectangle<float> bo
                                { (0.7f * k + 1.8f) * u, eyes.colour, 0.62f * a * k },
                                { 1.45f * u, core, 0.96f * a * juce::jmax (k, 0.45f) } };
 
+    size_t slot = 0;
     for (const auto eyeX : { leftEyeX, rightEyeX })
     {
         const juce::Point<float> eye (head.getX() + eyeX / eyeViewBoxSize * s, head.getY() + eyeY / eyeViewBoxSize * s);
@@ -251,7 +252,7 @@ void QuibKnobLookAndFeel::drawEyes (juce::Graphics& g, juce::Rectangle<float> bo
         for (const auto& c : circles)
         {
             g.setColour (c.colour.withAlpha (alphaOf (c.opacity)));
-            g.fillEllipse (juce::Rectangle<float> (c.diameter, c.diameter).withCentre (eye));
+            eyeFills.fillEllipse (g, slot++, juce::Rectangle<float> (c.diameter, c.diameter).withCentre (eye));
         }
     }
 }

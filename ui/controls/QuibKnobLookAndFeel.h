@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "FramePixels.h"
+#include "KeptFills.h"
 
 /** Draws the dial of a DualModeKnob in two looks and crossfades between them: the base look (a
     shaded round knob with a glowing pointer line) and the Mewlark look (a grey cat head that
@@ -95,7 +96,8 @@ private:
     /** The glow passes and the head, in the frame turned by the angle about the body's centre. */
     void drawHead (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale, juce::Colour outline);
     /** The eyes, in the same turned frame. */
-    static void drawEyes (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale, const Eyes&);
+    void drawEyes (juce::Graphics&, juce::Rectangle<float> body, float angle, float alpha, float visualScale, const Eyes&);
+    KeptFills eyeFills;   // their circles' outlines, while only their colours change
 
     friend struct KnobLookTestAccess;
 
