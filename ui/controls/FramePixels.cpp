@@ -1,5 +1,7 @@
 #include "FramePixels.h"
 
+#include "ProcessorFeatures.h"
+
 #if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
  #define QUIB_FRAME_SSE2 1
@@ -7,17 +9,79 @@
  #define QUIB_FRAME_SSE2 0
 #endif
 
+#if QUIB_HAS_AVX2_TARGET
+ #include <immintrin.h>
+#endif
+
 namespace FramePixels
 {
     namespace
     {
         Session* activeSession = nullptr;
+
+       #if QUIB_HAS_AVX2_TARGET
+        /** dst = colour + (dst (256 - alpha) >> 8) on 16-bit lanes. */
+        __attribute__ ((target ("avx2"))) inline __m256i overAvx2 (__m256i d, __m256i c, __m256i k) noexcept
+        {
+            return _mm256_add_epi16 (c, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, k), 8));
+        }
+
+        /** overRow 32 bytes at a time (unpacking and packing work within each 128-bit half, so
+            the bytes come back in order); returns how many bytes it wrote. */
+        __attribute__ ((target ("avx2"))) size_t overRowAvx2 (juce::uint8* dst, const juce::uint8* colour, const juce::uint8* alpha,
+                                                             size_t n) noexcept
+        {
+            const auto zero = _mm256_setzero_si256(), full = _mm256_set1_epi16 (256);
+            size_t x = 0;
+            for (; x + 32 <= n; x += 32)
+            {
+                const auto cv = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (colour + x));
+                const auto av = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (alpha + x));
+                auto* p = reinterpret_cast<__m256i*> (dst + x);
+                const auto dv = _mm256_loadu_si256 (p);
+                const auto low = overAvx2 (_mm256_unpacklo_epi8 (dv, zero), _mm256_unpacklo_epi8 (cv, zero),
+                                           _mm256_sub_epi16 (full, _mm256_unpacklo_epi8 (av, zero)));
+                const auto high = overAvx2 (_mm256_unpackhi_epi8 (dv, zero), _mm256_unpackhi_epi8 (cv, zero),
+                                            _mm256_sub_epi16 (full, _mm256_unpackhi_epi8 (av, zero)));
+                _mm256_storeu_si256 (p, _mm256_packus_epi16 (low, high));
+            }
+            return x;
+        }
+
+        /** overColourRow's bytes 96 at a time (the colour's pattern repeats every 48 bytes, two
+            pixels' worth in each of three registers); returns how many bytes it wrote. */
+        __attribute__ ((target ("avx2"))) size_t overColourRowAvx2 (juce::uint8* dst, const juce::uint8* pattern, int k, size_t n) noexcept
+        {
+            const auto zero = _mm256_setzero_si256(), kv = _mm256_set1_epi16 ((short) k);
+            __m256i low[3], high[3];
+            for (int j = 0; j < 3; ++j)
+            {
+                const auto v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pattern + 32 * j));
+                low[j] = _mm256_unpacklo_epi8 (v, zero);
+                high[j] = _mm256_unpackhi_epi8 (v, zero);
+            }
+            size_t x = 0;
+            for (; x + 96 <= n; x += 96)
+                for (int j = 0; j < 3; ++j)
+                {
+                    auto* p = reinterpret_cast<__m256i*> (dst + x + (size_t) (32 * j));
+                    const auto dv = _mm256_loadu_si256 (p);
+                    _mm256_storeu_si256 (p, _mm256_packus_epi16 (overAvx2 (_mm256_unpacklo_epi8 (dv, zero), low[j], kv),
+                                                                 overAvx2 (_mm256_unpackhi_epi8 (dv, zero), high[j], kv)));
+                }
+            return x;
+        }
+       #endif
     }
 
     //==============================================================================
     void overRow (juce::uint8* dst, const juce::uint8* colour, const juce::uint8* alpha, size_t n) noexcept
     {
         size_t x = 0;
+       #if QUIB_HAS_AVX2_TARGET
+        if (ProcessorFeatures::hasAvx2())
+            x = overRowAvx2 (dst, colour, alpha, n);
+       #endif
 #if QUIB_FRAME_SSE2
         const auto zero = _mm_setzero_si128(), full = _mm_set1_epi16 (256);
         for (; x + 16 <= n; x += 16)
@@ -43,15 +107,19 @@ namespace FramePixels
         if (numPixels <= 0)
             return;
 
-        // Three pixels' worth of the colour's bytes repeat every 48 bytes (three registers).
+        // The colour's bytes repeat every three; 96 of them fill whole registers of either width.
         const auto* bytes = reinterpret_cast<const juce::uint8*> (&colour);
-        juce::uint8 pattern[48];
-        for (int i = 0; i < 48; ++i)
+        juce::uint8 pattern[96];
+        for (int i = 0; i < 96; ++i)
             pattern[i] = bytes[i % 3];
 
         const int k = 256 - alpha;
         const auto n = (size_t) numPixels * 3;
         size_t x = 0;
+       #if QUIB_HAS_AVX2_TARGET
+        if (ProcessorFeatures::hasAvx2())
+            x = overColourRowAvx2 (dst, pattern, k, n);
+       #endif
 #if QUIB_FRAME_SSE2
         const auto zero = _mm_setzero_si128(), kv = _mm_set1_epi16 ((short) k);
         __m128i low[3], high[3];

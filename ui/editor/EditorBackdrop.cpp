@@ -1,6 +1,7 @@
 #include "EditorBackdrop.h"
 
 #include "FramePixels.h"
+#include "ProcessorFeatures.h"
 #include "QuibPalette.h"
 
 #include <cmath>
@@ -13,6 +14,10 @@
  #define QUIB_BACKDROP_SSE2 1
 #else
  #define QUIB_BACKDROP_SSE2 0
+#endif
+
+#if QUIB_HAS_AVX2_TARGET
+ #include <immintrin.h>
 #endif
 
 namespace
@@ -76,11 +81,47 @@ namespace
         written to the game's frame (`dst`), in one pass:
         the same arithmetic, rounding and limits as FramePixels::overRow twice. Where the
         vignette has no colour (`frameColour` null) only its alpha is read. */
+   #if QUIB_HAS_AVX2_TARGET
+    /** One half of 32 bytes of tintAndFramesRow's arithmetic, on 16-bit lanes. */
+    __attribute__ ((target ("avx2"))) inline __m256i tintAndFramesAvx2 (__m256i d, __m256i w, __m256i fc, __m256i fa, __m256i washK) noexcept
+    {
+        const auto v = _mm256_min_epi16 (_mm256_set1_epi16 (255), _mm256_add_epi16 (w, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, washK), 8)));
+        return _mm256_add_epi16 (fc, _mm256_srli_epi16 (_mm256_mullo_epi16 (v, _mm256_sub_epi16 (_mm256_set1_epi16 (256), fa)), 8));
+    }
+
+    /** tintAndFramesRow 32 bytes at a time; returns how many bytes it wrote. */
+    __attribute__ ((target ("avx2"))) size_t tintAndFramesRowAvx2 (juce::uint8* dst, const juce::uint8* src, const juce::uint8* wash,
+                                                                    int washK, const juce::uint8* frameColour,
+                                                                    const juce::uint8* frameAlpha, size_t n) noexcept
+    {
+        // Unpacking and packing both work within each 128-bit half, so the bytes come back in order.
+        const auto zero = _mm256_setzero_si256(), wv = _mm256_set1_epi16 ((short) washK);
+        size_t x = 0;
+        for (; x + 32 <= n; x += 32)
+        {
+            const auto dv = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + x));
+            const auto washv = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (wash + x));
+            const auto fav = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (frameAlpha + x));
+            const auto fcv = frameColour != nullptr ? _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (frameColour + x)) : zero;
+            const auto low = tintAndFramesAvx2 (_mm256_unpacklo_epi8 (dv, zero), _mm256_unpacklo_epi8 (washv, zero),
+                                                _mm256_unpacklo_epi8 (fcv, zero), _mm256_unpacklo_epi8 (fav, zero), wv);
+            const auto high = tintAndFramesAvx2 (_mm256_unpackhi_epi8 (dv, zero), _mm256_unpackhi_epi8 (washv, zero),
+                                                 _mm256_unpackhi_epi8 (fcv, zero), _mm256_unpackhi_epi8 (fav, zero), wv);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dst + x), _mm256_packus_epi16 (low, high));
+        }
+        return x;
+    }
+   #endif
+
     void tintAndFramesRow (juce::uint8* dst, const juce::uint8* src, const juce::uint8* wash, int washAlpha,
                            const juce::uint8* frameColour, const juce::uint8* frameAlpha, size_t n) noexcept
     {
         const int washK = 256 - washAlpha;
         size_t x = 0;
+#if QUIB_HAS_AVX2_TARGET
+        if (ProcessorFeatures::hasAvx2())
+            x = tintAndFramesRowAvx2 (dst, src, wash, washK, frameColour, frameAlpha, n);
+#endif
 #if QUIB_BACKDROP_SSE2
         const auto zero = _mm_setzero_si128(), full = _mm_set1_epi16 (256), top = _mm_set1_epi16 (255);
         const auto wv = _mm_set1_epi16 ((short) washK);

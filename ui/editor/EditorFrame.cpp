@@ -1,20 +1,18 @@
 #include "EditorFrame.h"
 
 #include "FramePixels.h"
+#include "ProcessorFeatures.h"
 #include "RendererAccess.h"
 
 #include <cstring>
 
-#if (defined (__GNUC__) || defined (__clang__)) && defined (__x86_64__)
+#if QUIB_HAS_X86_TARGETS
  #include <immintrin.h>
- #define QUIB_FRAME_COPY_SSSE3 1
-#else
- #define QUIB_FRAME_COPY_SSSE3 0
 #endif
 
 namespace
 {
-   #if QUIB_FRAME_COPY_SSSE3
+   #if QUIB_HAS_X86_TARGETS
     /** Sixteen pixels at a time: three loads of RGB, each group of four pixels spread to four
         words by one byte shuffle and given its alpha. Returns how many pixels it wrote. */
     __attribute__ ((target ("ssse3"))) int rgbRowToArgbSsse3 (juce::uint8* dst, const juce::uint8* src, int count) noexcept
@@ -34,11 +32,6 @@ namespace
         return i;
     }
 
-    bool hasSsse3() noexcept
-    {
-        static const bool has = [] { __builtin_cpu_init(); return __builtin_cpu_supports ("ssse3") != 0; }();
-        return has;
-    }
    #endif
 
     /** A row of opaque RGB pixels written over ARGB ones, alpha 255: what the framework's
@@ -46,8 +39,8 @@ namespace
     void rgbRowToArgb (juce::uint8* dst, const juce::uint8* src, int count) noexcept
     {
         int i = 0;
-       #if QUIB_FRAME_COPY_SSSE3
-        if (hasSsse3())
+       #if QUIB_HAS_X86_TARGETS
+        if (ProcessorFeatures::hasSsse3())
             i = rgbRowToArgbSsse3 (dst, src, count);
        #endif
        #if JUCE_LITTLE_ENDIAN && ! JUCE_MAC
