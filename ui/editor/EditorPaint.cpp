@@ -28,6 +28,8 @@ void QuiboltAudioProcessorEditor::paint (juce::Graphics& g)
     {
         const bool mewlark = audioProcessor.isMewlarkModeEnabled();
         g.setColour (juce::Colours::black.withAlpha (mewlark ? 0.66f : 0.58f));
-        g.fillRoundedRectangle (titlePill, mewlark ? 4.0f : 3.0f);
+        juce::Path pill;
+        pill.addRoundedRectangle (titlePill, mewlark ? 4.0f : 3.0f);
+        titlePillFill.fill (g, 0, pill);
     }
 }

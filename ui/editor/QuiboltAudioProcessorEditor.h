@@ -6,6 +6,7 @@
 #include "QuiboltAudioProcessor.h"
 
 #include "DualModeKnob.h"
+#include "KeptFills.h"
 #include "OrbAudition.h"
 #include "QuibAboutOverlay.h"
 #include "QuibDragButton.h"
@@ -288,6 +289,7 @@ private:
     std::array<std::atomic<float>*, EditorKnobs::count> knobFlagValues {};
 
     EditorBackdrop backdrop;
+    KeptFills titlePillFill;   // the page title's pill, drawn over the backdrop on every frame
     juce::Rectangle<float> titlePill;
 
     //==============================================================================
