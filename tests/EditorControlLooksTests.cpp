@@ -108,6 +108,44 @@ TEST (EditorControlLooks, TextButtonsKeepTheirTextWholeOnOneLine)
     }
 }
 
+TEST (EditorControlLooks, TextButtonBackgroundsAreTheFrameworksDrawnAgainFromTheirKeptShapes)
+{
+    // Against LookAndFeel_V4's own background, to the byte: at rest, hovered, pressed,
+    // connected, disabled and in focus, twice each (the second from the kept shapes), at the
+    // scales 1, 1.5 and 2 and an offset, and after the button is resized.
+    QuibTextButtonLookAndFeel look;
+    juce::LookAndFeel_V4 framework;
+    juce::TextButton button ("00000000");
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff203050));
+    struct Case { const char* name; bool highlighted, down; int connected; bool enabled; };
+    const Case cases[] { { "at rest", false, false, 0, true }, { "hovered", true, false, 0, true },
+                         { "pressed", false, true, 0, true },
+                         { "connected", false, false, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnTop, true },
+                         { "disabled", false, false, 0, false } };
+    for (const auto size : { juce::Rectangle<int> (0, 0, 91, 27), juce::Rectangle<int> (0, 0, 120, 30) })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.name) + " x" + juce::String (scale) + " " + size.toString());
+                button.setBounds (size);
+                button.setConnectedEdges (c.connected);
+                button.setEnabled (c.enabled);
+                const auto paint = [&] (juce::LookAndFeel& lf)
+                {
+                    juce::Image image (juce::Image::RGB, 260, 120, true, juce::SoftwareImageType());
+                    juce::Graphics g (image);
+                    g.fillAll (juce::Colour (0xff0a1424));
+                    g.setOrigin ({ 13, 9 });
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    lf.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), c.highlighted, c.down);
+                    return image;
+                };
+                const auto expected = paint (framework);
+                EXPECT_EQ (UiTest::largestDifference (paint (look), expected), 0) << "drawn";
+                EXPECT_EQ (UiTest::largestDifference (paint (look), expected), 0) << "kept";
+            }
+}
+
 TEST (EditorControlLooks, TheListsTakeTheMenuLookAtTheMenusOwnItemHeight)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)

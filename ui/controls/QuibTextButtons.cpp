@@ -23,6 +23,35 @@ namespace
     }
 }
 
+void QuibTextButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                                      bool isHighlighted, bool isDown)
+{
+    // LookAndFeel_V4's background, shape for shape.
+    const auto cornerSize = 6.0f;
+    const auto bounds = button.getLocalBounds().toFloat().reduced (0.5f, 0.5f);
+
+    auto baseColour = backgroundColour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f)
+                                      .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+    if (isDown || isHighlighted)
+        baseColour = baseColour.contrasting (isDown ? 0.2f : 0.05f);
+
+    const bool flatOnLeft = button.isConnectedOnLeft(), flatOnRight = button.isConnectedOnRight();
+    const bool flatOnTop = button.isConnectedOnTop(), flatOnBottom = button.isConnectedOnBottom();
+    juce::Path path;
+    if (flatOnLeft || flatOnRight || flatOnTop || flatOnBottom)
+        path.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), cornerSize, cornerSize,
+                                  ! (flatOnLeft || flatOnTop), ! (flatOnRight || flatOnTop),
+                                  ! (flatOnLeft || flatOnBottom), ! (flatOnRight || flatOnBottom));
+    else
+        path.addRoundedRectangle (bounds, cornerSize);
+
+    auto& fills = backgroundFills[&button];
+    g.setColour (baseColour);
+    fills.fill (g, 0, path);
+    g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+    fills.stroke (g, 1, path, juce::PathStrokeType (1.0f));
+}
+
 void QuibTextButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto box = textBox (*this, button);
