@@ -1,5 +1,6 @@
 // The icon button and the drag button: presses, the drag rule, hover, recolouring, painting.
 #include "ControlsTestSupport.h"
+#include "EditorFrame.h"
 #include "KeptPictureTestSupport.h"
 
 #include "QuibDragButton.h"
@@ -301,6 +302,20 @@ TEST (IconButtons, TheKeptLayerPaintsWhatTheIconDrawsEachTime)
                 parent.paintEntireComponent (g, true);
             });
             EXPECT_EQ (UiTest::largestDifference (kept, expected[i]), 0) << "clip " << i;
+        }
+
+        // In an editor's kept frame (at whole scales) the kept layer goes over the frame's rows.
+        if (juce::approximatelyEqual (scale, std::round (scale)))
+        {
+            parent.setCachedComponentImage (new EditorFrame (parent));
+            IconButtonTestAccess::keepLayer (button, true);
+            for (int i = 0; i < 2; ++i)
+            {
+                parent.repaint();
+                EXPECT_EQ (UiTest::largestDifference (UiTest::paintAsChild (parent, scale), direct), 0)
+                    << "in a frame, " << (i == 0 ? "drawn" : "kept");
+            }
+            parent.setCachedComponentImage (nullptr);
         }
 
         // A new colour draws the layer anew.

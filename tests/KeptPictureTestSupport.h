@@ -31,6 +31,7 @@ struct IconButtonTestAccess
     {
         button.keepsLayer = on;
         button.keptLayer = juce::Image();
+        button.keptSprite = {};
     }
     static bool holdsLayer (const QuibIconButtonBase& button) { return button.keptLayer.isValid(); }
 };

@@ -51,6 +51,7 @@ void QuibIconButtonBase::mouseExit (const juce::MouseEvent&)
 
 void QuibIconButtonBase::paint (juce::Graphics& g)
 {
+    const auto frame = FramePixels::Target::find (g, *this);
     const auto w = (float) getWidth(), h = (float) getHeight();
 
     if (hovered)
@@ -65,13 +66,14 @@ void QuibIconButtonBase::paint (juce::Graphics& g)
         const juce::Rectangle<float> area (inset, inset, juce::jmax (0.0f, w - 2.0f * inset),
                                            juce::jmax (0.0f, h - 2.0f * inset));
         const auto opacity = hovered ? 1.0f : idleOpacity;
-        if (opacity < 1.0f && keepsLayer && paintKeptLayer (g, area, opacity))
+        if (opacity < 1.0f && keepsLayer && paintKeptLayer (g, frame ? &*frame : nullptr, area, opacity))
             return;
         icon->drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
     }
 }
 
-bool QuibIconButtonBase::paintKeptLayer (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
+bool QuibIconButtonBase::paintKeptLayer (juce::Graphics& g, const FramePixels::Target* frame, juce::Rectangle<float> area,
+                                         float opacity)
 {
     // The steps of the framework's Drawable::drawWithin below full opacity: the icon's
     // transform, then its paint into a transparency layer over the clip's bounds, which ends
@@ -106,6 +108,36 @@ bool QuibIconButtonBase::paintKeptLayer (juce::Graphics& g, juce::Rectangle<floa
         icon->paintEntireComponent (g, true);
         g.endTransparencyLayer();
         keptKey = key;
+        keptSprite = {};
+        return true;
+    }
+
+    // The layer's end draws it through an image fill at the opacity's alpha plus one: over
+    // the rectangle's edge table, each row's first pixel is blended at that level and the rest
+    // at the level of a covered run (a plain blend from 254 on), which scales each byte of the
+    // source pixel (x level >> 8) before the usual blend. In a frame the layer so scaled goes
+    // over the rows as a sprite: the same arithmetic, to the byte.
+    if (frame != nullptr)
+    {
+        if (! keptSprite.isValid())
+        {
+            const int first = (int) juce::Colours::black.withAlpha (opacity).getAlpha() + 1;
+            const int run = (255 * first) >> 8;
+            juce::Image scaled (juce::Image::ARGB, keptLayer.getWidth(), keptLayer.getHeight(), false, juce::SoftwareImageType());
+            const juce::Image::BitmapData in (keptLayer, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData out (scaled, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < in.height; ++y)
+                for (int x = 0; x < in.width; ++x)
+                {
+                    const int level = x == 0 ? first : (run >= 0xfe ? 256 : run);
+                    const auto at = [level] (juce::uint8 v) { return (juce::uint8) ((v * level) >> 8); };
+                    const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (x, y));
+                    reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (x, y))
+                        ->setARGB (at (p->getAlpha()), at (p->getRed()), at (p->getGreen()), at (p->getBlue()));
+                }
+            keptSprite = FramePixels::Sprite (scaled);
+        }
+        frame->draw (keptSprite, key.bounds.getPosition() - frame->getOrigin());
         return true;
     }
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FramePixels.h"
+
 #include <functional>
 #include <memory>
 
@@ -33,7 +35,7 @@ protected:
     QuibIconButtonBase (std::unique_ptr<juce::Drawable> icon, int iconInset, float idleOpacity);
 
 private:
-    bool paintKeptLayer (juce::Graphics&, juce::Rectangle<float> area, float opacity);
+    bool paintKeptLayer (juce::Graphics&, const FramePixels::Target*, juce::Rectangle<float> area, float opacity);
 
     std::unique_ptr<juce::Drawable> icon;
     juce::Colour iconColour;
@@ -55,6 +57,7 @@ private:
     };
     juce::Image keptLayer;
     LayerKey keptKey;
+    FramePixels::Sprite keptSprite;   // the layer at its opacity, for a frame's rows
     int iconVersion = 0;
     bool keepsLayer = true;
 
