@@ -38,9 +38,8 @@ void KeptFills::fill (juce::Graphics& g, size_t index, const juce::Path& path)
 
     // The table spans the clip's bounds: a clip of one rectangle leaves it as it is, so the
     // kept one is filled itself; any other clip cuts the shape, so a copy of it is.
-    using Rectangles = juce::RenderingHelpers::ClipRegions<RendererAccess::State>::RectangleListRegion;
-    const auto* rectangles = dynamic_cast<const Rectangles*> (state->clip.get());
-    if (rectangles != nullptr && rectangles->clip.getNumRectangles() == 1)
+    const auto* rectangles = RendererAccess::clipRectanglesOf (*state);
+    if (rectangles != nullptr && rectangles->getNumRectangles() == 1)
         state->fillShape (*slot.table, false);
     else
         state->fillShape (*new Slot::Region (*slot.table), false);

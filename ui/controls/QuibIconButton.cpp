@@ -94,12 +94,11 @@ bool QuibIconButtonBase::paintKeptLayer (juce::Graphics& g, const FramePixels::T
     auto* state = RendererAccess::stateOf (g.getInternalContext());
     if (state == nullptr || state->clip == nullptr || ! state->image.isValid())
         return false;
-    using Rectangles = juce::RenderingHelpers::ClipRegions<RendererAccess::State>::RectangleListRegion;
-    const auto* rectangles = dynamic_cast<const Rectangles*> (state->clip.get());
-    if (rectangles == nullptr || rectangles->clip.getNumRectangles() != 1)
+    const auto* rectangles = RendererAccess::clipRectanglesOf (*state);
+    if (rectangles == nullptr || rectangles->getNumRectangles() != 1)
         return false;
 
-    const LayerKey key { state->transform.getTransform(), state->transform.isOnlyTranslated, rectangles->clip.getBounds(), iconVersion };
+    const LayerKey key { state->transform.getTransform(), state->transform.isOnlyTranslated, rectangles->getBounds(), iconVersion };
     if (! keptLayer.isValid() || ! (key == keptKey))
     {
         g.beginTransparencyLayer (opacity);

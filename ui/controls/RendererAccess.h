@@ -27,4 +27,13 @@ namespace RendererAccess
         };
         return Renderer::of (context);
     }
+
+    /** The state's clip as its list of rectangles, or null when it is empty or another kind
+        of region (an edge table). */
+    inline const juce::RectangleList<int>* clipRectanglesOf (const State& state)
+    {
+        using Rectangles = juce::RenderingHelpers::ClipRegions<State>::RectangleListRegion;
+        const auto* region = dynamic_cast<const Rectangles*> (state.clip.get());
+        return region != nullptr ? &region->clip : nullptr;
+    }
 }

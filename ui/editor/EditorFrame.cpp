@@ -81,14 +81,14 @@ namespace
         if (state->clip == nullptr)
             return true;   // nothing of it shows
 
-        auto* rectangles = dynamic_cast<juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion*> (state->clip.get());
+        const auto* rectangles = RendererAccess::clipRectanglesOf (*state);
         if (rectangles == nullptr)
             return false;
 
         const juce::Image::BitmapData in (frame, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData out (state->image, juce::Image::BitmapData::readWrite);
         const auto target = area.getIntersection (state->image.getBounds());
-        for (const auto& clipped : rectangles->clip)
+        for (const auto& clipped : *rectangles)
         {
             const auto r = clipped.getIntersection (target);
             for (int y = r.getY(); y < r.getBottom(); ++y)
