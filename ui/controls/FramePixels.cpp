@@ -48,8 +48,8 @@ namespace FramePixels
             return x;
         }
 
-        /** overColourRow's bytes 96 at a time (the colour's pattern repeats every 48 bytes, two
-            pixels' worth in each of three registers); returns how many bytes it wrote. */
+        /** overColourRow's bytes 96 at a time (32 pixels: the colour's three-byte pattern over
+            three registers); returns how many bytes it wrote. */
         __attribute__ ((target ("avx2"))) size_t overColourRowAvx2 (juce::uint8* dst, const juce::uint8* pattern, int k, size_t n) noexcept
         {
             const auto zero = _mm256_setzero_si256(), kv = _mm256_set1_epi16 ((short) k);
@@ -144,10 +144,24 @@ namespace FramePixels
     }
 
     //==============================================================================
-    Sprite::Sprite (const juce::Image& argb)
+    ImageFillLevels imageFillLevels (float opacity) noexcept
+    {
+        const int alpha = juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)).getAlpha();
+        return { alpha + 1, (255 * (alpha + 1)) >> 8 };
+    }
+
+    Sprite::Sprite (const juce::Image& argb) : Sprite (argb, 1.0f)
+    {
+    }
+
+    Sprite::Sprite (const juce::Image& argb, float opacity)
     {
         if (! argb.isValid() || argb.getFormat() != juce::Image::ARGB)
             return;
+
+        // At full opacity both levels are 256, which leaves every byte as it is.
+        const auto levels = imageFillLevels (opacity);
+        const int run = levels.run >= 0xfe ? 256 : levels.run;
 
         const int w = argb.getWidth(), h = argb.getHeight();
         colour = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
@@ -163,9 +177,11 @@ namespace FramePixels
             span = { w, 0 };
             for (int x = 0; x < w; ++x)
             {
+                const int level = x == 0 ? levels.first : run;
+                const auto at = [level] (juce::uint8 v) { return (juce::uint8) ((v * level) >> 8); };
                 const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (x, y));
-                const auto a = p->getAlpha();
-                reinterpret_cast<juce::PixelRGB*> (colours.getPixelPointer (x, y))->setARGB (255, p->getRed(), p->getGreen(), p->getBlue());
+                const auto a = at (p->getAlpha());
+                reinterpret_cast<juce::PixelRGB*> (colours.getPixelPointer (x, y))->setARGB (255, at (p->getRed()), at (p->getGreen()), at (p->getBlue()));
                 reinterpret_cast<juce::PixelRGB*> (alphas.getPixelPointer (x, y))->setARGB (255, a, a, a);
 
                 // A pixel with neither colour nor alpha leaves what lies below as it is.

@@ -24,6 +24,9 @@ namespace FramePixels
         Sprite() = default;
         /** From a premultiplied ARGB image (an empty sprite for any other). */
         explicit Sprite (const juce::Image& argb);
+        /** The image as the framework draws it at `opacity` over a rectangle: each pixel's
+            bytes scaled by the image fill's level (imageFillLevels) before the usual blend. */
+        Sprite (const juce::Image& argb, float opacity);
 
         bool isValid() const noexcept { return colour.isValid(); }
         int getWidth() const noexcept { return colour.getWidth(); }
@@ -36,6 +39,15 @@ namespace FramePixels
 
         friend class Target;
     };
+
+    /** The levels at which the framework's image fill blends an image drawn at `opacity`
+        over a rectangle's rows: each row's first pixel at the opacity's alpha byte plus one,
+        the others at the level of a covered run (from 254 on, a plain blend: 256). */
+    struct ImageFillLevels
+    {
+        int first, run;
+    };
+    ImageFillLevels imageFillLevels (float opacity) noexcept;
 
     /** The frame's pixels that a paint may write: where its component's top left lies in the
         frame, the frame's whole-number physical scale, and the part it may draw (the context's

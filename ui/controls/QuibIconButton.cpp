@@ -111,31 +111,12 @@ bool QuibIconButtonBase::paintKeptLayer (juce::Graphics& g, const FramePixels::T
         return true;
     }
 
-    // The layer's end draws it through an image fill at the opacity's alpha plus one: over
-    // the rectangle's edge table, each row's first pixel is blended at that level and the rest
-    // at the level of a covered run (a plain blend from 254 on), which scales each byte of the
-    // source pixel (x level >> 8) before the usual blend. In a frame the layer so scaled goes
-    // over the rows as a sprite: the same arithmetic, to the byte.
+    // The layer's end draws it through the framework's image fill at the opacity: in a frame
+    // the layer goes over the rows as a sprite scaled the same way, to the byte.
     if (frame != nullptr)
     {
         if (! keptSprite.isValid())
-        {
-            const int first = (int) juce::Colours::black.withAlpha (opacity).getAlpha() + 1;
-            const int run = (255 * first) >> 8;
-            juce::Image scaled (juce::Image::ARGB, keptLayer.getWidth(), keptLayer.getHeight(), false, juce::SoftwareImageType());
-            const juce::Image::BitmapData in (keptLayer, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData out (scaled, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < in.height; ++y)
-                for (int x = 0; x < in.width; ++x)
-                {
-                    const int level = x == 0 ? first : (run >= 0xfe ? 256 : run);
-                    const auto at = [level] (juce::uint8 v) { return (juce::uint8) ((v * level) >> 8); };
-                    const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (x, y));
-                    reinterpret_cast<juce::PixelARGB*> (out.getPixelPointer (x, y))
-                        ->setARGB (at (p->getAlpha()), at (p->getRed()), at (p->getGreen()), at (p->getBlue()));
-                }
-            keptSprite = FramePixels::Sprite (scaled);
-        }
+            keptSprite = FramePixels::Sprite (keptLayer, opacity);
         frame->draw (keptSprite, key.bounds.getPosition() - frame->getOrigin());
         return true;
     }

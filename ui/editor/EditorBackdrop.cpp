@@ -64,19 +64,6 @@ namespace
             dst[x] = (juce::uint8) juce::jmin (255, ((e * src[x]) >> 8) + ((k * dst[x]) >> 8));
     }
 
-    /** The level a covered run of an opaque image drawn at `opacity` is blended with, and
-        the level of the first pixel of its span (the framework's edge-table walk). */
-    struct OpaqueLevels
-    {
-        int first, run;
-    };
-
-    OpaqueLevels opaqueLevels (float opacity) noexcept
-    {
-        const int alpha = juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)).getAlpha();
-        return { alpha + 1, (255 * (alpha + 1)) >> 8 };
-    }
-
     /** The tint and then the vignette and frames over a row of the layer below (`src`),
         written to the game's frame (`dst`), in one pass:
         the same arithmetic, rounding and limits as FramePixels::overRow twice. Where the
@@ -157,7 +144,7 @@ namespace
     {
         if (count <= 0)
             return;
-        const auto levels = opaqueLevels (opacity);
+        const auto levels = FramePixels::imageFillLevels (opacity);
         blendOpaqueRow (dst, src, 3, levels.first);
 
         const auto rest = (size_t) (count - 1) * 3;
@@ -725,7 +712,7 @@ void EditorBackdrop::composeGameFrame (int width, int height, const BackdropStat
     for (int i = 0; i < numGhosts; ++i)
     {
         key.backgrounds[i] = ghosts[i].background;
-        key.levels[i] = opaqueLevels (ghosts[i].opacity).first;
+        key.levels[i] = FramePixels::imageFillLevels (ghosts[i].opacity).first;
     }
     if (! ghostedLayer.isValid() || ! (key == ghostedKey))
     {
