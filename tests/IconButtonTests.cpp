@@ -257,6 +257,7 @@ TEST (IconButtons, TheKeptLayerPaintsWhatTheIconDrawsEachTime)
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2a3f66)); }
     } parent;
     parent.setSize (260, 150);
+    parent.setVisible (true);   // so that its repaints reach a kept frame
     QuibIconButton button (ControlsTest::accentIcon ("Paw_svg"));
     parent.addAndMakeVisible (button);
     button.setBounds (113, 57, 37, 37);
