@@ -147,7 +147,8 @@ namespace FramePixels
     ImageFillLevels imageFillLevels (float opacity) noexcept
     {
         const int alpha = juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, opacity)).getAlpha();
-        return { alpha + 1, (255 * (alpha + 1)) >> 8 };
+        const int run = (255 * (alpha + 1)) >> 8;
+        return { alpha + 1, run >= 0xfe ? 256 : run };
     }
 
     Sprite::Sprite (const juce::Image& argb) : Sprite (argb, 1.0f)
@@ -161,7 +162,6 @@ namespace FramePixels
 
         // At full opacity both levels are 256, which leaves every byte as it is.
         const auto levels = imageFillLevels (opacity);
-        const int run = levels.run >= 0xfe ? 256 : levels.run;
 
         const int w = argb.getWidth(), h = argb.getHeight();
         colour = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
@@ -177,7 +177,7 @@ namespace FramePixels
             span = { w, 0 };
             for (int x = 0; x < w; ++x)
             {
-                const int level = x == 0 ? levels.first : run;
+                const int level = x == 0 ? levels.first : levels.run;
                 const auto at = [level] (juce::uint8 v) { return (juce::uint8) ((v * level) >> 8); };
                 const auto* p = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (x, y));
                 const auto a = at (p->getAlpha());
@@ -275,7 +275,6 @@ namespace FramePixels
         const int whole = juce::roundToInt (scale);
         return whole >= 1 && juce::approximatelyEqual (scale, (float) whole) ? whole : 0;
     }
-
 
     bool KeptPicture::holds (juce::Rectangle<int> area, int scale) const noexcept
     {

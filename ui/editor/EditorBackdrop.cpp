@@ -148,7 +148,7 @@ namespace
         blendOpaqueRow (dst, src, 3, levels.first);
 
         const auto rest = (size_t) (count - 1) * 3;
-        if (levels.run >= 0xfe)
+        if (levels.run == 256)
             std::memcpy (dst + 3, src + 3, rest);
         else
             blendOpaqueRow (dst + 3, src + 3, rest, levels.run);

@@ -31,7 +31,6 @@ namespace
         }
         return i;
     }
-
    #endif
 
     /** A row of opaque RGB pixels written over ARGB ones, alpha 255: what the framework's
